@@ -32,16 +32,6 @@ void IgnoreFileSizeSignal() {
     (void)done;
 }
 
-// In a sticky folder (such as /tmp) only the owner of a file or of the folder may rename over it.
-bool MayReplaceIn(int folder, const struct stat& original) {
-    struct stat status {};
-    if (fstat(folder, &status) != 0)
-        return false;
-    const uid_t user = geteuid();
-    return !(status.st_mode & S_ISVTX) || user == 0 || user == original.st_uid ||
-           user == status.st_uid;
-}
-
 bool CopyExtendedAttributes(int from, int to) {
     ssize_t listSize = flistxattr(from, nullptr, 0);
     if (listSize < 0)
@@ -120,7 +110,10 @@ FileRewriter::~FileRewriter() {
 }
 
 bool FileRewriter::CreateNewFile(const struct stat& original) {
-    if (original.st_nlink > 1 || !MayReplaceIn(folder.Get(), original))
+    // In a sticky folder such as /tmp only the owner of a file (or of the folder) may rename over
+    // it; whoever is not cannot give a new file that owner either, so such a file is rewritten
+    // in place by the owner rule.
+    if (original.st_nlink > 1)
         return false;
     newFile.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!newFile && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
@@ -170,13 +163,15 @@ void FileRewriter::DropNewFile() {
 void FileRewriter::PutOldContentBack() {
     if (!targetTouched)
         return;
-    // The old bytes go back into blocks the file already had, so this holds where the new content
-    // failed for want of space.
+    // Only what was overwritten goes back: those bytes lie in blocks the file already had, so this
+    // holds where the new content failed for want of space or past the file size limit.
+    const std::size_t overwritten =
+        static_cast<std::size_t>(std::min<std::uint64_t>(written, oldContent.size()));
     std::size_t done = 0;
-    while (done < oldContent.size()) {
+    while (done < overwritten) {
         const ssize_t put =
             pwrite(target.Get(), oldContent.data() + done,
-                   std::min(oldContent.size() - done, maxPerWrite), static_cast<off_t>(done));
+                   std::min(overwritten - done, maxPerWrite), static_cast<off_t>(done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
