@@ -3,15 +3,40 @@
 #include "convert/LineEndingPass.h"
 #include "platform/FileExists.h"
 #include "platform/FileRewriter.h"
-#include "platform/InputFile.h"
+
+namespace {
+
+bool AnyCarriageReturnIn(WorkBuffer& workBuffer) {
+    bool found = false;
+    workBuffer.ReadPieces([&found](std::string_view piece) {
+        found = HoldsCarriageReturn(piece);
+        return !found;
+    });
+    return found;
+}
+
+// Lets go of the file when the conversion ends, however it ends, so that a window that keeps its
+// buffer does not keep the file open.
+class ClosesFile {
+public:
+    explicit ClosesFile(WorkBuffer& workBuffer) : workBuffer(workBuffer) {}
+    ClosesFile(const ClosesFile&) = delete;
+    ClosesFile& operator=(const ClosesFile&) = delete;
+    ~ClosesFile() { workBuffer.Close(); }
+
+private:
+    WorkBuffer& workBuffer;
+};
+
+} // namespace
 
 bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer) {
     if (!FileExists(path))
         return false;
-    const auto file = InputFile::Open(path);
+    auto file = InputFile::Open(path);
     if (!file)
         return false;
-    file->ReadAll(workBuffer.Resize(file->Size()));
+    workBuffer.Load(std::move(*file));
     return true;
 }
 
@@ -19,16 +44,23 @@ bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workB
                  const ConvertOptions& options) {
     if (!LoadWorkFile(path, workBuffer))
         return false;
-    const std::string_view content = workBuffer.Content();
-    if (mode == ConversionMode::UnixToWindows && HoldsCarriageReturn(content))
+    const ClosesFile closesFile(workBuffer);
+    const bool toWindows = mode == ConversionMode::UnixToWindows;
+    if (toWindows && AnyCarriageReturnIn(workBuffer))
         return false;
 
-    FileRewriter rewriter(path, content, options.syncToDisk);
-    bool modified = true;
-    if (mode == ConversionMode::UnixToWindows)
-        WriteWithCrLf(content, rewriter);
-    else
-        modified = WriteWithoutCr(content, rewriter);
+    // Where the file is overwritten in place, the pass must read a copy of its old bytes.
+    FileRewriter rewriter(
+        path, [&workBuffer] { return workBuffer.KeepPrivateCopy(); }, options.syncToDisk);
+    LineEndingPass pass(mode, rewriter, WorkBuffer::pieceSize);
+    workBuffer.ReadPieces([&](std::string_view piece) {
+        pass.Convert(piece);
+        return !(toWindows && pass.CarriageReturnSeen());
+    });
+    // A CR that the pass met to Windows came into the file after it was looked through: the file
+    // is left alone, as if the CR had been seen first, and the new content is dropped.
+    if (toWindows && pass.CarriageReturnSeen())
+        return false;
     rewriter.Commit();
-    return modified;
+    return toWindows || pass.CarriageReturnSeen();
 }

@@ -12,11 +12,11 @@ struct ConvertOptions {
     bool syncToDisk = false;
 };
 
-/// Reads the whole file `path` into `workBuffer`, replacing what it held, and returns true. Returns
-/// false and leaves `workBuffer` alone when `path` is empty or names no existing file (FileExists),
-/// also when the file goes away before it is opened.
-/// Throws EFOpenError(path) when the file cannot be opened for reading, EOutOfMemory when no memory
-/// can be had for it, EReadError when fewer bytes can be read than the file holds.
+/// Loads the whole file `path` into `workBuffer` (see WorkBuffer: the file is held open and read
+/// when its bytes are wanted), in place of what it held, and returns true. Returns false and leaves
+/// `workBuffer` alone when `path` is empty or names no existing file (FileExists), also when the
+/// file goes away before it is opened. Throws EFOpenError(path) when the file cannot be opened for
+/// reading.
 bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 
 /// Converts the file `path` in place, in the direction of `mode`, and answers whether it counts as
@@ -27,11 +27,14 @@ bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 ///   answer is true only when a CR was removed.
 /// - A path that is empty or names no existing file (a folder included) gives false; nothing is
 ///   read or written.
-/// The file's bytes are loaded into `workBuffer` (see LoadWorkFile), which keeps them afterwards.
-/// Writing back never loses data (see FileRewriter): killed at any moment or failing part-way, the
-/// file keeps its old content or gets the new one whole.
+/// The file is loaded into `workBuffer` (see LoadWorkFile), which lets go of it at the end. In
+/// UnixToWindows the file is read once to look for a CR, and again to convert it.
+/// Writing back never loses data (see FileRewriter): failing part-way, the file keeps its old
+/// content; killed at any moment, a file that is replaced by a new one (all but those rewritten in
+/// place) holds its old content or the new one whole.
 ///
-/// Throws, besides the errors of LoadWorkFile: EFCreateError(path) when the file may not be written
+/// Throws, besides the errors of LoadWorkFile: EReadError when fewer bytes can be read than the
+/// file held when it was loaded, EFCreateError(path) when the file may not be written
 /// (a read-only file included, even for root), EWriteError when the new content cannot be written
 /// (full disk, file size limit, I/O error) and EOutOfMemory; the file then keeps its old content.
 bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workBuffer,

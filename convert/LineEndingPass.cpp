@@ -13,18 +13,13 @@
 
 namespace {
 
-constexpr std::size_t sliceSize = std::size_t{1} << 20;
+// The most that goes to the sink at once.
+constexpr std::size_t outputSize = std::size_t{1} << 20;
 // Room past the converted bytes for the widest store, which may run past the bytes it carries.
 constexpr std::size_t storeSlack = 32;
 
-std::unique_ptr<char[]> MakeOutputBuffer(std::size_t size) {
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    if (!buffer)
-        throw EOutOfMemory();
-    return buffer;
-}
-
-char* ExpandLineFeedsBySpans(const char* in, const char* end, char* out) {
+char* ExpandLineFeedsBySpans(const char* in, const char* end, char* out, bool& carriageReturn) {
+    carriageReturn = carriageReturn || std::memchr(in, '\r', end - in) != nullptr;
     while (const char* lineFeed = static_cast<const char*>(std::memchr(in, '\n', end - in))) {
         std::memcpy(out, in, lineFeed - in);
         out += lineFeed - in;
@@ -67,11 +62,14 @@ unsigned Positions(__m128i block, __m128i sought) {
 }
 
 // Writes [in, end) to `out` with each LF as CR LF; returns the end of the output. `out` has room
-// for twice the input plus `storeSlack`.
-char* ExpandLineFeeds(const char* in, const char* end, char* out) {
+// for twice the input plus `storeSlack`. Sets `carriageReturn` when the input holds a CR.
+char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriageReturn) {
     const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturnByte = _mm_set1_epi8('\r');
+    __m128i carriageReturns = _mm_setzero_si128();
     for (; end - in >= 32; in += 16) {
         const __m128i block = Load16(in);
+        carriageReturns = _mm_or_si128(carriageReturns, _mm_cmpeq_epi8(block, carriageReturnByte));
         unsigned found = Positions(block, lineFeed);
         unsigned done = 0;
         for (; found != 0; found &= found - 1) {
@@ -85,7 +83,8 @@ char* ExpandLineFeeds(const char* in, const char* end, char* out) {
         Store16(out, done == 0 ? block : Load16(in + done));
         out += 16 - done;
     }
-    return ExpandLineFeedsBySpans(in, end, out);
+    carriageReturn = carriageReturn || _mm_movemask_epi8(carriageReturns) != 0;
+    return ExpandLineFeedsBySpans(in, end, out, carriageReturn);
 }
 
 // Writes [in, end) to `out` without its CRs; returns the end of the output. `out` has room for the
@@ -110,8 +109,8 @@ char* DropCarriageReturns(const char* in, const char* end, char* out) {
 
 #else
 
-char* ExpandLineFeeds(const char* in, const char* end, char* out) {
-    return ExpandLineFeedsBySpans(in, end, out);
+char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriageReturn) {
+    return ExpandLineFeedsBySpans(in, end, out, carriageReturn);
 }
 
 char* DropCarriageReturns(const char* in, const char* end, char* out) {
@@ -126,31 +125,31 @@ bool HoldsCarriageReturn(std::string_view bytes) {
     return !bytes.empty() && std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
 }
 
-void WriteWithCrLf(std::string_view input, ByteSink& output) {
-    // Half a slice at a time: it at most doubles, so it is converted straight into the buffer.
-    const std::size_t inputSlice = sliceSize / 2;
-    const auto buffer = MakeOutputBuffer(2 * std::min(input.size(), inputSlice) + storeSlack);
-    for (std::size_t start = 0; start < input.size(); start += inputSlice) {
-        const char* begin = input.data() + start;
-        const char* end = begin + std::min(inputSlice, input.size() - start);
-        const char* converted = ExpandLineFeeds(begin, end, buffer.get());
-        output.Write(buffer.get(), static_cast<std::size_t>(converted - buffer.get()));
-    }
+LineEndingPass::LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece)
+    : mode(mode), output(output) {
+    // A slice to Windows at most doubles, so each slice is converted straight into the buffer
+    // without a check for room.
+    slice = mode == ConversionMode::UnixToWindows ? outputSize / 2 : outputSize;
+    const std::size_t growth = mode == ConversionMode::UnixToWindows ? 2 : 1;
+    buffer.reset(new (std::nothrow) char[growth * std::min(largestPiece, slice) + storeSlack]);
+    if (!buffer)
+        throw EOutOfMemory();
 }
 
-bool WriteWithoutCr(std::string_view input, ByteSink& output) {
-    std::unique_ptr<char[]> buffer;
-    for (std::size_t start = 0; start < input.size(); start += sliceSize) {
-        const std::string_view slice = input.substr(start, sliceSize);
-        if (!HoldsCarriageReturn(slice)) {
-            output.Write(slice.data(), slice.size());
+void LineEndingPass::Convert(std::string_view piece) {
+    for (std::size_t start = 0; start < piece.size(); start += slice) {
+        const std::string_view part = piece.substr(start, slice);
+        const char* end = part.data() + part.size();
+        const char* converted;
+        if (mode == ConversionMode::UnixToWindows) {
+            converted = ExpandLineFeeds(part.data(), end, buffer.get(), carriageReturnSeen);
+        } else if (!HoldsCarriageReturn(part)) {
+            output.Write(part.data(), part.size());
             continue;
+        } else {
+            carriageReturnSeen = true;
+            converted = DropCarriageReturns(part.data(), end, buffer.get());
         }
-        if (!buffer)
-            buffer = MakeOutputBuffer(std::min(input.size(), sliceSize) + storeSlack);
-        const char* converted =
-            DropCarriageReturns(slice.data(), slice.data() + slice.size(), buffer.get());
         output.Write(buffer.get(), static_cast<std::size_t>(converted - buffer.get()));
     }
-    return buffer != nullptr;
 }

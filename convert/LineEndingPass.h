@@ -1,18 +1,38 @@
 #pragma once
 
+#include "convert/ConversionMode.h"
 #include "platform/ByteSink.h"
 
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 /// True when `bytes` holds a CR (byte 13).
 bool HoldsCarriageReturn(std::string_view bytes);
 
-/// Writes `input` to `output` with every LF (byte 10) written as CR LF; every other byte, a CR
-/// included, passes unchanged. The output goes out in pieces of at most 1 MiB, so memory use does
-/// not grow with the input.
-void WriteWithCrLf(std::string_view input, ByteSink& output);
+/// The pass over one file's bytes, fed to it in pieces in order, with the converted bytes going to
+/// a sink as they come:
+/// - UnixToWindows: every LF (byte 10) is written as CR LF; every other byte passes unchanged, a
+///   CR included (the caller decides what a CR means; CarriageReturnSeen tells whether one came).
+/// - WindowsToUnix: every CR is dropped, wherever it stands (before an LF, alone, repeated); every
+///   other byte passes unchanged. Stretches without a CR are written straight from the piece.
+/// The output goes through one buffer made for the pass, so memory use does not grow with the
+/// input; each write to the sink is at most 1 MiB.
+class LineEndingPass {
+public:
+    /// `largestPiece` is the size of the largest piece that will be fed. Throws EOutOfMemory.
+    LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece);
 
-/// Writes `input` to `output` without its CR bytes, wherever they stand (before an LF, alone,
-/// repeated); every other byte passes unchanged. Returns true when a CR was dropped. Stretches
-/// without a CR are written straight from `input`.
-bool WriteWithoutCr(std::string_view input, ByteSink& output);
+    /// Converts the next piece and writes it to the sink. Passes on the sink's errors.
+    void Convert(std::string_view piece);
+
+    /// True when a piece held a CR.
+    bool CarriageReturnSeen() const { return carriageReturnSeen; }
+
+private:
+    ConversionMode mode;
+    ByteSink& output;
+    std::unique_ptr<char[]> buffer;
+    std::size_t slice;
+    bool carriageReturnSeen = false;
+};

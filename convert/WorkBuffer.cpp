@@ -2,24 +2,25 @@
 
 #include "platform/PlatformError.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <new>
 #include <sys/mman.h>
 
 namespace {
 
 constexpr std::size_t pageSize = 4096;
 constexpr std::size_t hugePageSize = std::size_t{2} << 20;
-// Memory below this is kept for the next file however small that is.
+// Copy memory below this is kept for the next copy however small that is.
 constexpr std::size_t alwaysKept = std::size_t{16} << 20;
 
 std::size_t RoundUp(std::size_t size, std::size_t unit) {
     return (size + unit - 1) / unit * unit;
 }
 
-// Whole-file buffers are touched once from end to end, straight after they are made. With 4 KiB
-// pages the first touch of fresh memory costs more than reading the file, so large buffers are
-// placed on 2 MiB boundaries and asked to be backed by huge pages.
-char* AllocateFileMemory(std::size_t capacity) {
+// A copy is written once from end to end straight after its memory is made. With 4 KiB pages the
+// first touch of fresh memory costs more than the copying, so large copies are placed on 2 MiB
+// boundaries and asked to be backed by huge pages.
+char* AllocateCopyMemory(std::size_t capacity) {
     const bool huge = capacity >= hugePageSize;
     const std::size_t mapped = huge ? capacity + hugePageSize : capacity;
     void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -45,17 +46,59 @@ WorkBuffer::~WorkBuffer() {
         munmap(storage, capacity);
 }
 
-char* WorkBuffer::Resize(std::size_t newSize) {
-    const bool fits = newSize <= capacity && (capacity <= alwaysKept || capacity / 2 <= newSize);
-    if (!fits) {
-        const std::size_t newCapacity =
-            RoundUp(newSize == 0 ? 1 : newSize, newSize >= hugePageSize ? hugePageSize : pageSize);
-        char* fresh = AllocateFileMemory(newCapacity);
-        if (storage)
-            munmap(storage, capacity);
-        storage = fresh;
-        capacity = newCapacity;
+void WorkBuffer::Load(InputFile newFile) {
+    size = newFile.Size();
+    file.emplace(std::move(newFile));
+    copied = false;
+}
+
+void WorkBuffer::Close() {
+    file.reset();
+    size = 0;
+    copied = false;
+}
+
+void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& take) {
+    if (copied) {
+        for (std::uint64_t offset = 0; offset < size; offset += pieceSize)
+            if (!take({storage + offset, static_cast<std::size_t>(
+                                             std::min<std::uint64_t>(pieceSize, size - offset))}))
+                return;
+        return;
     }
-    size = newSize;
-    return storage;
+    if (size > 0 && !piece) {
+        piece.reset(new (std::nothrow) char[pieceSize]);
+        if (!piece)
+            throw EOutOfMemory();
+    }
+    for (std::uint64_t offset = 0; offset < size;) {
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, size - offset));
+        if (file->ReadAt(offset, piece.get(), wanted) != wanted)
+            throw EReadError();
+        offset += wanted;
+        if (!take({piece.get(), wanted}))
+            return;
+    }
+}
+
+std::string_view WorkBuffer::KeepPrivateCopy() {
+    if (!copied) {
+        const bool fits = size <= capacity && (capacity <= alwaysKept || capacity / 2 <= size);
+        if (!fits) {
+            if (size > SIZE_MAX - hugePageSize)
+                throw EOutOfMemory();
+            const std::size_t newCapacity =
+                RoundUp(size == 0 ? 1 : size, size >= hugePageSize ? hugePageSize : pageSize);
+            char* fresh = AllocateCopyMemory(newCapacity);
+            if (storage)
+                munmap(storage, capacity);
+            storage = fresh;
+            capacity = newCapacity;
+        }
+        if (size > 0 && file->ReadAt(0, storage, size) != size)
+            throw EReadError();
+        copied = true;
+    }
+    return {storage, size};
 }

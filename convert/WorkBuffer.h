@@ -1,26 +1,55 @@
 #pragma once
 
+#include "platform/InputFile.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
 
-/// The whole content of the file loaded last. Its memory is kept from one load to the next, so a
-/// run over many files pays for fresh memory only when a file outgrows every one before it.
+/// The file loaded last, whole. It is held open and its bytes are read in pieces, through one
+/// piece buffer that serves every file, from the system's cache of the file: so no memory is
+/// needed in proportion to the file, and none of it is fresh memory, whose first touch costs more
+/// than the reading. Only where the same file is to be overwritten in place are its bytes copied
+/// into memory of the buffer's own, since the pass must then read bytes that the write changes;
+/// that memory is kept for the next such copy.
 class WorkBuffer {
 public:
+    /// The most bytes that ReadPieces hands over at once.
+    static constexpr std::size_t pieceSize = std::size_t{256} << 10;
+
     WorkBuffer() = default;
     WorkBuffer(const WorkBuffer&) = delete;
     WorkBuffer& operator=(const WorkBuffer&) = delete;
     ~WorkBuffer();
 
-    /// The bytes held: those of the file loaded last, or none.
-    std::string_view Content() const { return {storage, size}; }
+    /// Holds `file` from now on, in place of what was held.
+    void Load(InputFile file);
 
-    /// Makes the buffer `newSize` bytes long and returns where they go; what it held is lost.
-    /// Throws EOutOfMemory when the memory cannot be had; the buffer is then unchanged.
-    char* Resize(std::size_t newSize);
+    /// Lets go of the file held, so that it is no longer kept open. The memory stays for reuse.
+    void Close();
+
+    /// The number of bytes held: the size of the file when it was loaded, 0 when none is held.
+    std::uint64_t Size() const { return size; }
+
+    /// Hands the bytes held to `take`, in order, in pieces of at most `pieceSize`, until `take`
+    /// answers false or every byte was handed over. Throws EReadError when fewer bytes can be read
+    /// than the file held when it was loaded (it shrank), EOutOfMemory.
+    void ReadPieces(const std::function<bool(std::string_view piece)>& take);
+
+    /// Reads every byte held into memory of the buffer's own, where they stay as they are when the
+    /// file changes, and returns them; ReadPieces reads them from there from now on. Throws
+    /// EOutOfMemory (the buffer then holds what it held) and EReadError.
+    std::string_view KeepPrivateCopy();
 
 private:
+    std::optional<InputFile> file;
+    std::uint64_t size = 0;
+    std::unique_ptr<char[]> piece;
+    // The private copy, when made; its memory is kept for the next one.
+    bool copied = false;
     char* storage = nullptr;
-    std::size_t size = 0;
     std::size_t capacity = 0;
 };

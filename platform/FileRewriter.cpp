@@ -64,7 +64,10 @@ std::string TemporaryNameFor(const std::string& original) {
     std::snprintf(suffix, sizeof suffix, ".eolvert-%06x",
                   static_cast<unsigned>(random() & 0xffffff));
     // Stay well inside NAME_MAX, whatever the original's length.
-    return "." + original.substr(0, 200) + suffix;
+    std::string name = ".";
+    name.append(original, 0, 200);
+    name += suffix;
+    return name;
 }
 
 // Gives the nameless file `file` the name `name` in `folder`.
@@ -80,8 +83,9 @@ bool LinkNameless(int file, int folder, const std::string& name) {
 
 } // namespace
 
-FileRewriter::FileRewriter(const std::string& path, std::string_view oldContent, bool syncToDisk)
-    : oldContent(oldContent), syncToDisk(syncToDisk) {
+FileRewriter::FileRewriter(const std::string& path,
+                           const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
+    : syncToDisk(syncToDisk) {
     IgnoreFileSizeSignal();
     const std::string finalPath = FinalLinkTarget(path);
     targetName = NameOf(finalPath);
@@ -96,8 +100,10 @@ FileRewriter::FileRewriter(const std::string& path, std::string_view oldContent,
     if (!target || fstat(target.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         IsReadOnly(status))
         throw EFCreateError(path);
-    if (!CreateNewFile(status))
+    if (!CreateNewFile(status)) {
         DropNewFile();
+        oldContent = keepOldContent();
+    }
 }
 
 FileRewriter::~FileRewriter() {

@@ -4,6 +4,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -21,14 +22,17 @@
 class FileRewriter final : public ByteSink {
 public:
     /// Prepares to rewrite `path`. A symbolic link is followed: the link stays and its target gets
-    /// the new content, in the target's folder. `oldContent` is the file's current content; it must
-    /// outlive this object, since it is put back when a rewrite in place fails. With `syncToDisk`,
-    /// `Commit` flushes the new content to the disk before it takes the old one's place.
+    /// the new content, in the target's folder. When the file is to be rewritten in place,
+    /// `keepOldContent` is called once, here, for the file's current content in memory that the
+    /// rewrite does not change and that outlives this object: it is put back if the rewrite fails.
+    /// With `syncToDisk`, `Commit` flushes the new content to the disk before it takes the old
+    /// one's place.
     ///
     /// Throws EFCreateError(path) when the file itself may not be opened for writing: read-only (no
     /// write permission for anyone, refused even to root), no write access, busy, or no regular
     /// file. Nothing is changed then.
-    FileRewriter(const std::string& path, std::string_view oldContent, bool syncToDisk);
+    FileRewriter(const std::string& path, const std::function<std::string_view()>& keepOldContent,
+                 bool syncToDisk);
     FileRewriter(const FileRewriter&) = delete;
     FileRewriter& operator=(const FileRewriter&) = delete;
 

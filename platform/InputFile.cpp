@@ -22,17 +22,21 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
     return InputFile(std::move(descriptor), static_cast<std::uint64_t>(status.st_size));
 }
 
-void InputFile::ReadAll(char* destination) const {
-    // One read() moves at most about 2 GiB, so larger files take several.
-    constexpr std::uint64_t maxPerRead = std::uint64_t{1} << 30;
-    std::uint64_t done = 0;
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* destination, std::size_t size) const {
+    // One read moves at most about 2 GiB.
+    constexpr std::size_t maxPerRead = std::size_t{1} << 30;
+    std::size_t done = 0;
     while (done < size) {
         const ssize_t got =
-            read(descriptor.Get(), destination + done, std::min(size - done, maxPerRead));
+            pread(descriptor.Get(), destination + done, std::min(size - done, maxPerRead),
+                  static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0)
             throw EReadError();
-        done += static_cast<std::uint64_t>(got);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
     }
+    return done;
 }

@@ -2,11 +2,13 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-/// A regular file open for reading; closed when the object dies.
+/// A regular file open for reading; closed when the object dies. Its bytes are read where they
+/// are wanted, so they may be read more than once.
 class InputFile {
 public:
     /// Opens `path` for reading. Never blocks: a FIFO or device that took a file's place is not
@@ -17,9 +19,9 @@ public:
     /// The file's size when it was opened.
     std::uint64_t Size() const { return size; }
 
-    /// Reads the file's first `Size()` bytes into `destination`, which has room for them.
-    /// Throws EReadError when fewer can be read (the file shrank, an I/O error).
-    void ReadAll(char* destination) const;
+    /// Reads up to `size` bytes from `offset` into `destination`; fewer only at the end of the
+    /// file. Returns how many were read. Throws EReadError when the file cannot be read.
+    std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) const;
 
 private:
     InputFile(FileDescriptor descriptor, std::uint64_t size)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -18,6 +19,16 @@ std::string OldFile(const TempDir& dir, const std::string& content) {
     const utimbuf past{1000000000, 1000000000};
     utime(path.c_str(), &past);
     return path;
+}
+
+// Every byte that `workBuffer` holds.
+std::string Held(WorkBuffer& workBuffer) {
+    std::string bytes;
+    workBuffer.ReadPieces([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
 }
 
 bool WasWritten(const std::string& path) {
@@ -64,7 +75,7 @@ TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
         EXPECT_EQ(ConvertFile(path, c.mode, workBuffer), c.verdict);
         EXPECT_EQ(ReadFile(path), c.after);
         EXPECT_EQ(WasWritten(path), c.written);
-        EXPECT_EQ(workBuffer.Content(), c.before);
+        EXPECT_EQ(workBuffer.Size(), 0u) << "the file must not be kept open";
     }
 }
 
@@ -94,7 +105,7 @@ TEST(ConvertFile, AnswersFalseForWhatIsNoFile) {
         for (const ConversionMode mode : {toWindows, toUnix}) {
             SCOPED_TRACE(path);
             EXPECT_FALSE(ConvertFile(path, mode, workBuffer));
-            EXPECT_EQ(workBuffer.Content(), "kept\n") << "nothing may be loaded";
+            EXPECT_EQ(Held(workBuffer), "kept\n") << "nothing may be loaded";
         }
     EXPECT_EQ(ReadFile(old), "a\n");
 }
@@ -132,7 +143,7 @@ TEST(ConvertFile, ReadOnlyFileIsRefusedWheneverThePassIsNotStopped) {
     }
 }
 
-TEST(LoadWorkFile, ReplacesTheBufferWithTheWholeFile) {
+TEST(LoadWorkFile, ReplacesWhatTheBufferHeldWithTheWholeFile) {
     TempDir dir;
     std::string large(5 << 20, 'x');
     large[12345] = '\r';
@@ -140,11 +151,32 @@ TEST(LoadWorkFile, ReplacesTheBufferWithTheWholeFile) {
     WriteFile(dir / "small", "ab");
     WorkBuffer workBuffer;
     ASSERT_TRUE(LoadWorkFile(dir / "large", workBuffer));
-    EXPECT_EQ(workBuffer.Content(), large);
+    EXPECT_EQ(Held(workBuffer), large);
     ASSERT_TRUE(LoadWorkFile(dir / "small", workBuffer));
-    EXPECT_EQ(workBuffer.Content(), "ab");
+    EXPECT_EQ(Held(workBuffer), "ab");
     EXPECT_FALSE(LoadWorkFile(dir / "gone", workBuffer));
-    EXPECT_EQ(workBuffer.Content(), "ab");
+    EXPECT_EQ(Held(workBuffer), "ab");
+}
+
+TEST(WorkBuffer, FileThatShrankSinceItWasLoadedIsAReadError) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", std::string(1 << 20, 'a'));
+    WorkBuffer workBuffer;
+    ASSERT_TRUE(LoadWorkFile(dir / "a.txt", workBuffer));
+    ASSERT_EQ(truncate((dir / "a.txt").c_str(), 1000), 0);
+    EXPECT_THROW(Held(workBuffer), EReadError);
+    EXPECT_THROW(workBuffer.KeepPrivateCopy(), EReadError);
+}
+
+TEST(WorkBuffer, PrivateCopyStaysWhenTheFileChanges) {
+    TempDir dir;
+    const std::string content(3 << 20, 'a');
+    WriteFile(dir / "a.txt", content);
+    WorkBuffer workBuffer;
+    ASSERT_TRUE(LoadWorkFile(dir / "a.txt", workBuffer));
+    EXPECT_EQ(workBuffer.KeepPrivateCopy(), content);
+    WriteFile(dir / "a.txt", std::string(3 << 20, 'b'));
+    EXPECT_EQ(Held(workBuffer), content);
 }
 
 } // namespace

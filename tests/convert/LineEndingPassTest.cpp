@@ -36,34 +36,43 @@ std::string WithoutCrOneByOne(const std::string& input) {
     return output;
 }
 
-std::string ToCrLf(const std::string& input) {
+// Feeds `input` to a pass in pieces of `pieceSize` bytes.
+StringSink Convert(ConversionMode mode, const std::string& input, bool& carriageReturnSeen,
+                   std::size_t pieceSize = 4096) {
     StringSink sink;
-    WriteWithCrLf(input, sink);
-    return sink.bytes;
+    LineEndingPass pass(mode, sink, pieceSize);
+    for (std::size_t start = 0; start < input.size(); start += pieceSize)
+        pass.Convert(std::string_view(input).substr(start, pieceSize));
+    carriageReturnSeen = pass.CarriageReturnSeen();
+    return sink;
 }
 
-TEST(WriteWithCrLf, WritesEveryLineFeedAsCrLf) {
+TEST(LineEndingPass, ToWindowsWritesEveryLineFeedAsCrLf) {
     const struct {
         const char* name;
         std::string input;
         std::string output;
+        bool crSeen;
     } cases[] = {
-        {"empty", "", ""},
-        {"no line break", "abc", "abc"},
-        {"two lines", "a\nb\n", "a\r\nb\r\n"},
-        {"LF LF", "\n\n", "\r\n\r\n"},
-        {"last line without LF gets none", "a\nb", "a\r\nb"},
+        {"empty", "", "", false},
+        {"no line break", "abc", "abc", false},
+        {"two lines", "a\nb\n", "a\r\nb\r\n", false},
+        {"LF LF", "\n\n", "\r\n\r\n", false},
+        {"last line without LF gets none", "a\nb", "a\r\nb", false},
         {"bytes around 10 untouched", std::string("\x09\x0b\x00\n", 4),
-         std::string("\x09\x0b\x00\r\n", 5)},
-        {"16-bit text", std::string("a\0\n\0", 4), std::string("a\0\r\n\0", 5)},
+         std::string("\x09\x0b\x00\r\n", 5), false},
+        {"16-bit text", std::string("a\0\n\0", 4), std::string("a\0\r\n\0", 5), false},
+        {"a CR passes and is told", "a\r\n", "a\r\r\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToCrLf(c.input), c.output);
+        bool crSeen = false;
+        EXPECT_EQ(Convert(ConversionMode::UnixToWindows, c.input, crSeen).bytes, c.output);
+        EXPECT_EQ(crSeen, c.crSeen);
     }
 }
 
-TEST(WriteWithoutCr, DropsEveryCrWhereverItStands) {
+TEST(LineEndingPass, ToUnixDropsEveryCrWhereverItStands) {
     const struct {
         const char* name;
         std::string input;
@@ -80,15 +89,15 @@ TEST(WriteWithoutCr, DropsEveryCrWhereverItStands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StringSink sink;
-        EXPECT_EQ(WriteWithoutCr(c.input, sink), c.crSeen);
-        EXPECT_EQ(sink.bytes, c.output);
+        bool crSeen = false;
+        EXPECT_EQ(Convert(ConversionMode::WindowsToUnix, c.input, crSeen).bytes, c.output);
+        EXPECT_EQ(crSeen, c.crSeen);
     }
 }
 
-// The block-wise passes treat the bytes 16 at a time, in slices, with the last bytes of each slice
-// apart: line ends at every offset, in long and short runs, across slice edges, must all come out
-// as the one-byte-at-a-time rules say.
+// The pass treats the bytes 16 at a time, in slices of its pieces, with the last bytes of each
+// slice apart: line ends at every offset, in long and short runs, across piece and slice edges,
+// must all come out as the one-byte-at-a-time rules say.
 TEST(LineEndingPass, MatchesTheOneByOneRulesAtEveryOffset) {
     std::mt19937 random(20240521);
     const std::size_t sizes[] = {1,
@@ -113,13 +122,19 @@ TEST(LineEndingPass, MatchesTheOneByOneRulesAtEveryOffset) {
             std::string input(size, 'x');
             for (char& byte : input)
                 byte = alphabet[random() % 4];
-            StringSink crLf;
-            WriteWithCrLf(input, crLf);
-            EXPECT_EQ(crLf.bytes, WithCrLfOneByOne(input));
-            EXPECT_LE(crLf.largestPiece, std::size_t{1} << 20);
-            StringSink noCr;
-            EXPECT_EQ(WriteWithoutCr(input, noCr), HoldsCarriageReturn(input));
-            EXPECT_EQ(noCr.bytes, WithoutCrOneByOne(input));
+            for (const std::size_t pieceSize : {std::size_t{1000}, std::size_t{2} << 20}) {
+                bool crSeen = false;
+                const StringSink crLf =
+                    Convert(ConversionMode::UnixToWindows, input, crSeen, pieceSize);
+                EXPECT_EQ(crLf.bytes, WithCrLfOneByOne(input));
+                EXPECT_EQ(crSeen, HoldsCarriageReturn(input));
+                EXPECT_LE(crLf.largestPiece, std::size_t{1} << 20);
+                const StringSink noCr =
+                    Convert(ConversionMode::WindowsToUnix, input, crSeen, pieceSize);
+                EXPECT_EQ(noCr.bytes, WithoutCrOneByOne(input));
+                EXPECT_EQ(crSeen, HoldsCarriageReturn(input));
+                EXPECT_LE(noCr.largestPiece, std::size_t{1} << 20);
+            }
         }
 }
 

@@ -207,12 +207,14 @@ unsigned long long AddressSpaceInUse() {
     return pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
 }
 
-TEST(WriteBack, NoMemoryForTheFileLeavesItAlone) {
+// Only a file rewritten in place needs memory in proportion to its size: a copy of its old bytes.
+TEST(WriteBack, NoMemoryForTheOldBytesLeavesTheFileAlone) {
     TempDir dir;
     const std::string path = dir / "large.txt";
     WriteFile(path, "a\n");
     // Sparse: large to the converter, cheap to the disk.
-    ASSERT_EQ(truncate(path.c_str(), 1ll << 30), 0);
+    ASSERT_EQ(truncate(path.c_str(), 256ll << 20), 0);
+    ASSERT_EQ(link(path.c_str(), (dir / "second-name.txt").c_str()), 0);
     const struct stat before = Status(path);
 
     EXPECT_EQ(ConvertInChild(
@@ -225,9 +227,9 @@ TEST(WriteBack, NoMemoryForTheFileLeavesItAlone) {
               "Out of memory while expanding memory stream");
 
     const struct stat after = Status(path);
-    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_EQ(after.st_blocks, before.st_blocks);
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Whole-program benchmarks of eolvert-cli: bench/run.sh BIN_DIR.
+#
+# Each case times eolvert-cli against the floor of a safe rewrite (cp f tmp && mv tmp f), or of
+# reading the file once, and against the peer from Debian's dos2unix package. The commands of a
+# round run one after another (interleaved, so that a slow spell of the machine hits all of them),
+# each on a fresh copy of the input whose making is not timed; medians over the rounds.
+# EOLVERT_BENCH_ROUNDS sets the number of rounds (default 7), EOLVERT_BENCH_MIB the file size.
+set -euo pipefail
+
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+data=$here/data
+rounds=${EOLVERT_BENCH_ROUNDS:-7}
+mib=${EOLVERT_BENCH_MIB:-256}
+size=$((mib << 20))
+cli=$bin/eolvert-cli
+work=$data/work.txt
+results=$data/results.txt
+
+mkdir -p "$data"
+for kind in lf crlf random; do
+    file=$data/$kind-$mib.bin
+    if [[ ! -f $file || $(stat -c %s "$file") != "$size" ]]; then
+        echo "Generating $file" >&2
+        "$bin/bench_generate" "$kind" "$size" "$file"
+    fi
+done
+
+# The cases: name|input|command, one command per line; the first is eolvert-cli's.
+cases=(
+    "to-windows|lf|$cli -q -w $work"
+    "to-windows|lf|sh -c 'cp $work $work.tmp && mv $work.tmp $work'"
+    "to-windows|lf|unix2dos -q $work"
+    "to-unix|crlf|$cli -q -u $work"
+    "to-unix|crlf|sh -c 'cp $work $work.tmp && mv $work.tmp $work'"
+    "to-unix|crlf|dos2unix -q $work"
+    "idle|crlf|$cli -q -w $work"
+    "idle|crlf|sh -c 'cat $work > /dev/null'"
+    "to-unix-random|random|$cli -q -u $work"
+    "to-unix-random|random|sh -c 'cp $work $work.tmp && mv $work.tmp $work'"
+)
+
+: >"$results"
+echo "Timing $rounds interleaved rounds on $mib MiB files..." >&2
+for ((round = 1; round <= rounds; round++)); do
+    for index in "${!cases[@]}"; do
+        IFS='|' read -r name input command <<<"${cases[$index]}"
+        cp "$data/$input-$mib.bin" "$work"
+        read -r seconds kib status < <(eval "\"$bin/bench_measure\" $command")
+        if [[ $status != 0 ]]; then
+            echo "failed (status $status): $command" >&2
+            exit 1
+        fi
+        echo "$index $seconds $kib" >>"$results"
+    done
+    echo "  round $round of $rounds done" >&2
+done
+rm -f "$work" "$work.tmp"
+
+# Median seconds and peak KiB of the case at index $1.
+median() {
+    awk -v i="$1" '$1 == i { print $2 }' "$results" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+peak() {
+    awk -v i="$1" '$1 == i && $3 > m { m = $3 } END { print m }' "$results"
+}
+
+limit_mib=$((mib + 16))
+misses=0
+verdict() { # verdict VALUE OP TARGET
+    if awk -v v="$1" -v t="$3" -v op="$2" 'BEGIN { exit !((op == "<=") ? v <= t : v >= t) }'; then
+        echo "meets"
+    else
+        misses=$((misses + 1))
+        echo "MISSES"
+    fi
+}
+
+echo
+echo "eolvert-cli on $mib MiB files: medians of $rounds interleaved runs, each on a fresh copy"
+printf '%-36s %9s %9s %8s %-14s %9s %9s %-14s %s\n' case eolvert floor ratio "(target)" peer \
+    speed-up "(target)" "peak memory (limit $limit_mib MiB)"
+report() { # report TITLE EOLVERT FLOOR [PEER]
+    local ours floor ratio peak_mib
+    ours=$(median "$2")
+    floor=$(median "$3")
+    ratio=$(awk -v a="$ours" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
+    peak_mib=$(awk -v k="$(peak "$2")" 'BEGIN { printf "%.0f", k / 1024 }')
+    local floor_target=2.0 peer_cols=""
+    local ratio_verdict memory_verdict
+    ratio_verdict=$(verdict "$ratio" "<=" "$floor_target")
+    if [[ -n ${4:-} ]]; then
+        local peer speedup speed_verdict
+        peer=$(median "$4")
+        speedup=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.1f", b / a }')
+        speed_verdict=$(verdict "$speedup" ">=" 5)
+        peer_cols=$(printf '%8.3fs %8sx %-14s' "$peer" "$speedup" "(>=5x: $speed_verdict)")
+    else
+        peer_cols=$(printf '%9s %9s %-14s' - - "")
+    fi
+    memory_verdict=$(verdict "$peak_mib" "<=" "$limit_mib")
+    printf '%-36s %8.3fs %8.3fs %7sx %-14s %s %s MiB (%s)\n' "$1" "$ours" "$floor" "$ratio" \
+        "(<=2x: $ratio_verdict)" "$peer_cols" "$peak_mib" "$memory_verdict"
+}
+report "-w, LF text (floor cp+mv, unix2dos)" 0 1 2
+report "-u, CR LF text (floor cp+mv, dos2unix)" 3 4 5
+report "-w, CR LF text: idle (floor cat)" 6 7
+report "-u, random bytes (floor cp+mv)" 8 9
+
+echo
+echo "The pass alone, in memory (Google Benchmark):"
+"$bin/bench_pass" --benchmark_min_time=0.3 2>/dev/null | grep -E '^(ToWindows|ToUnix|Find)'
+echo
+if ((misses)); then
+    echo "$misses target(s) missed."
+else
+    echo "Every target met."
+fi
