@@ -69,45 +69,47 @@ peak() {
 
 limit_mib=$((mib + 16))
 misses=0
-verdict() { # verdict VALUE OP TARGET
+check() { # check VALUE OP TARGET: sets $verdict, counts a miss
     if awk -v v="$1" -v t="$3" -v op="$2" 'BEGIN { exit !((op == "<=") ? v <= t : v >= t) }'; then
-        echo "meets"
+        verdict="meets"
     else
         misses=$((misses + 1))
-        echo "MISSES"
+        verdict="MISSES"
     fi
 }
 
 echo
 echo "eolvert-cli on $mib MiB files: medians of $rounds interleaved runs, each on a fresh copy"
-printf '%-36s %9s %9s %8s %-14s %9s %9s %-14s %s\n' case eolvert floor ratio "(target)" peer \
-    speed-up "(target)" "peak memory (limit $limit_mib MiB)"
+printf '%-30s %8s %8s %6s %-13s %9s %7s %-13s %s\n' case eolvert floor ratio "" peer \
+    speed-up "" "peak memory (limit $limit_mib MiB)"
 report() { # report TITLE EOLVERT FLOOR [PEER]
     local ours floor ratio peak_mib
     ours=$(median "$2")
     floor=$(median "$3")
     ratio=$(awk -v a="$ours" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
     peak_mib=$(awk -v k="$(peak "$2")" 'BEGIN { printf "%.0f", k / 1024 }')
-    local floor_target=2.0 peer_cols=""
-    local ratio_verdict memory_verdict
-    ratio_verdict=$(verdict "$ratio" "<=" "$floor_target")
+    local peer_cols ratio_verdict
+    check "$ratio" "<=" 2.0
+    ratio_verdict=$verdict
     if [[ -n ${4:-} ]]; then
-        local peer speedup speed_verdict
+        local peer speedup
         peer=$(median "$4")
         speedup=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.1f", b / a }')
-        speed_verdict=$(verdict "$speedup" ">=" 5)
-        peer_cols=$(printf '%8.3fs %8sx %-14s' "$peer" "$speedup" "(>=5x: $speed_verdict)")
+        check "$speedup" ">=" 5
+        peer_cols=$(printf '%8.3fs %6sx %-13s' "$peer" "$speedup" "(>=5x: $verdict)")
     else
-        peer_cols=$(printf '%9s %9s %-14s' - - "")
+        peer_cols=$(printf '%9s %7s %-13s' - - "")
     fi
-    memory_verdict=$(verdict "$peak_mib" "<=" "$limit_mib")
-    printf '%-36s %8.3fs %8.3fs %7sx %-14s %s %s MiB (%s)\n' "$1" "$ours" "$floor" "$ratio" \
-        "(<=2x: $ratio_verdict)" "$peer_cols" "$peak_mib" "$memory_verdict"
+    check "$peak_mib" "<=" "$limit_mib"
+    printf '%-30s %7.3fs %7.3fs %5sx %-13s %s %5s MiB (%s)\n' "$1" "$ours" "$floor" "$ratio" \
+        "(<=2x: $ratio_verdict)" "$peer_cols" "$peak_mib" "$verdict"
 }
-report "-w, LF text (floor cp+mv, unix2dos)" 0 1 2
-report "-u, CR LF text (floor cp+mv, dos2unix)" 3 4 5
-report "-w, CR LF text: idle (floor cat)" 6 7
-report "-u, random bytes (floor cp+mv)" 8 9
+report "-w, LF text" 0 1 2
+report "-u, CR LF text" 3 4 5
+report "-w, CR LF text (nothing to do)" 6 7
+report "-u, random bytes" 8 9
+echo "floor: cp f tmp && mv tmp f (cat f > /dev/null where there is nothing to do);" \
+    "peer: unix2dos / dos2unix"
 
 echo
 echo "The pass alone, in memory (Google Benchmark):"
