@@ -16,7 +16,7 @@ namespace {
 // The most that goes to the sink at once.
 constexpr std::size_t outputSize = std::size_t{1} << 20;
 // Room past the converted bytes for the widest store, which may run past the bytes it carries.
-constexpr std::size_t storeSlack = 32;
+constexpr std::size_t storeSlack = 64;
 
 char* ExpandLineFeedsBySpans(const char* in, const char* end, char* out, bool& carriageReturn) {
     carriageReturn = carriageReturn || std::memchr(in, '\r', end - in) != nullptr;
@@ -44,10 +44,12 @@ char* DropCarriageReturnsBySpans(const char* in, const char* end, char* out) {
 #if defined(__SSE2__)
 
 // Text lines are short, so finding each line end with memchr costs more than the copying. Sixteen
-// bytes are looked at together instead: a block without the byte sought is stored whole; in a block
-// with it, each piece up to the next find is stored with a whole 16-byte store that may run past
-// the piece, since the next store overwrites the excess. The loads after a find reach up to 32
-// bytes ahead, so the last 32 bytes are left to the span version.
+// bytes are looked at together instead, and stored with whole 16-byte stores that may run past the
+// bytes they carry, since the next store overwrites the excess. A block holds at most one of the
+// bytes sought far more often than more, so that case takes no branch: the block is stored, and
+// stored again from the find onwards, shifted by one. A block with several finds stores each piece
+// up to the next. Loads reach up to 32 bytes ahead, so the last 48 bytes are left to the span
+// version.
 
 __m128i Load16(const char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -61,16 +63,29 @@ unsigned Positions(__m128i block, __m128i sought) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, sought)));
 }
 
+// The position of the first find in `found`, 16 when there is none.
+unsigned FirstOrSixteen(unsigned found) {
+    return static_cast<unsigned>(__builtin_ctz(found | 0x10000u));
+}
+
 // Writes [in, end) to `out` with each LF as CR LF; returns the end of the output. `out` has room
 // for twice the input plus `storeSlack`. Sets `carriageReturn` when the input holds a CR.
 char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriageReturn) {
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturnByte = _mm_set1_epi8('\r');
     __m128i carriageReturns = _mm_setzero_si128();
-    for (; end - in >= 32; in += 16) {
+    for (; end - in >= 48; in += 16) {
         const __m128i block = Load16(in);
         carriageReturns = _mm_or_si128(carriageReturns, _mm_cmpeq_epi8(block, carriageReturnByte));
         unsigned found = Positions(block, lineFeed);
+        if ((found & (found - 1)) == 0) {
+            const unsigned at = FirstOrSixteen(found);
+            Store16(out, block);
+            out[at] = '\r';
+            Store16(out + at + 1, Load16(in + at));
+            out += 16 + (found != 0);
+            continue;
+        }
         unsigned done = 0;
         for (; found != 0; found &= found - 1) {
             const unsigned at = static_cast<unsigned>(__builtin_ctz(found));
@@ -80,7 +95,7 @@ char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriage
             *out++ = '\n';
             done = at + 1;
         }
-        Store16(out, done == 0 ? block : Load16(in + done));
+        Store16(out, Load16(in + done));
         out += 16 - done;
     }
     carriageReturn = carriageReturn || _mm_movemask_epi8(carriageReturns) != 0;
@@ -91,9 +106,16 @@ char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriage
 // input plus `storeSlack`.
 char* DropCarriageReturns(const char* in, const char* end, char* out) {
     const __m128i carriageReturn = _mm_set1_epi8('\r');
-    for (; end - in >= 32; in += 16) {
+    for (; end - in >= 48; in += 16) {
         const __m128i block = Load16(in);
         unsigned found = Positions(block, carriageReturn);
+        if ((found & (found - 1)) == 0) {
+            const unsigned at = FirstOrSixteen(found);
+            Store16(out, block);
+            Store16(out + at, Load16(in + at + 1));
+            out += 16 - (found != 0);
+            continue;
+        }
         unsigned done = 0;
         for (; found != 0; found &= found - 1) {
             const unsigned at = static_cast<unsigned>(__builtin_ctz(found));
@@ -101,7 +123,7 @@ char* DropCarriageReturns(const char* in, const char* end, char* out) {
             out += at - done;
             done = at + 1;
         }
-        Store16(out, done == 0 ? block : Load16(in + done));
+        Store16(out, Load16(in + done));
         out += 16 - done;
     }
     return DropCarriageReturnsBySpans(in, end, out);
