@@ -62,7 +62,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     Reading reading;
     auto next = arguments.begin();
     const auto takeValue = [&](const std::string& optionName) -> std::string {
-        if (next == arguments.end())
+        if (next == arguments.end() || next->empty())
             throw UsageError("option " + optionName + " needs a value");
         return *next++;
     };
@@ -79,6 +79,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             const std::string shown = std::string("--") + option.longName;
             if (!option.takesValue && equals != std::string::npos)
                 throw UsageError("option " + shown + " takes no value");
+            if (option.takesValue && equals + 1 == argument.size())
+                throw UsageError("option " + shown + " needs a value");
             option.apply(reading, !option.takesValue            ? std::string()
                                   : equals != std::string::npos ? argument.substr(equals + 1)
                                                                 : takeValue(shown));

@@ -26,7 +26,8 @@ bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 /// - WindowsToUnix: every CR is removed, and the file is written back even when it held none; the
 ///   answer is true only when a CR was removed.
 /// - A path that is empty or names no existing file (a folder included) gives false; nothing is
-///   read or written.
+///   read or written. So does a file that goes away before it is read, or that another file
+///   replaces while it is converted (the other file is left alone).
 /// The file is loaded into `workBuffer` (see LoadWorkFile), which lets go of it at the end. In
 /// UnixToWindows the file is read once to look for a CR, and again to convert it.
 /// Writing back never loses data (see FileRewriter): failing part-way, the file keeps its old

@@ -34,6 +34,9 @@ public:
     /// The number of bytes held: the size of the file when it was loaded, 0 when none is held.
     std::uint64_t Size() const { return size; }
 
+    /// Which file is held; meaningless when none is.
+    FileIdentity Identity() const { return file ? file->Identity() : FileIdentity{}; }
+
     /// Hands the bytes held to `take`, in order, in pieces of at most `pieceSize`, until `take`
     /// answers false or every byte was handed over. Throws EReadError when fewer bytes can be read
     /// than the file held when it was loaded (it shrank), EOutOfMemory.

@@ -100,6 +100,7 @@ FileRewriter::FileRewriter(const std::string& path,
     if (!target || fstat(target.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         IsReadOnly(status))
         throw EFCreateError(path);
+    targetIdentity = FileIdentity::Of(status);
     if (!CreateNewFile(status)) {
         DropNewFile();
         oldContent = keepOldContent();

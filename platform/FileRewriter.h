@@ -2,6 +2,7 @@
 
 #include "platform/ByteSink.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileIdentity.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,9 @@ public:
     /// True when the file is being rewritten in place rather than replaced by a new file.
     bool InPlace() const { return !newFile; }
 
+    /// Which file is rewritten (a link's target, not the link).
+    FileIdentity Target() const { return targetIdentity; }
+
 private:
     bool CreateNewFile(const struct stat& original);
     void CreateNamedNewFile();
@@ -63,6 +67,7 @@ private:
     std::string targetName;
     FileDescriptor folder;
     FileDescriptor target;
+    FileIdentity targetIdentity;
     FileDescriptor newFile;
     // Empty while the new file has no name.
     std::string newFileName;

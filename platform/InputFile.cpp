@@ -19,7 +19,7 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
     if (fstat(descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     posix_fadvise(descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return InputFile(std::move(descriptor), static_cast<std::uint64_t>(status.st_size));
+    return InputFile(std::move(descriptor), status);
 }
 
 std::size_t InputFile::ReadAt(std::uint64_t offset, char* destination, std::size_t size) const {

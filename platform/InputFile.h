@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +20,19 @@ public:
     /// The file's size when it was opened.
     std::uint64_t Size() const { return size; }
 
+    /// Which file was opened.
+    FileIdentity Identity() const { return identity; }
+
     /// Reads up to `size` bytes from `offset` into `destination`; fewer only at the end of the
     /// file. Returns how many were read. Throws EReadError when the file cannot be read.
     std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) const;
 
 private:
-    InputFile(FileDescriptor descriptor, std::uint64_t size)
-        : descriptor(std::move(descriptor)), size(size) {}
+    InputFile(FileDescriptor descriptor, const struct stat& status)
+        : descriptor(std::move(descriptor)), size(static_cast<std::uint64_t>(status.st_size)),
+          identity(FileIdentity::Of(status)) {}
 
     FileDescriptor descriptor;
     std::uint64_t size;
+    FileIdentity identity;
 };

@@ -63,6 +63,8 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
         {{"-wu", "a"}, "-w and -u exclude each other"},
         {{"a", "-o"}, "option -o needs a value"},
         {{"a", "--save-list"}, "option --save-list needs a value"},
+        {{"--save-list=", "a"}, "option --save-list needs a value"},
+        {{"-o", "", "a"}, "option -o needs a value"},
         {{"--quiet=yes", "a"}, "option --quiet takes no value"},
         {{"-q"}, "no PATH given"},
         {{}, "no PATH given"},

@@ -89,6 +89,30 @@ TEST(WriteBack, SymbolicLinkStaysAndItsTargetIsConverted) {
     EXPECT_EQ(Entries(dir / "data"), std::vector<std::string>{"target.txt"});
 }
 
+// An unprivileged user's own file is replaced by a new file all the same: the new file gets its
+// name without the privilege that naming a nameless file directly takes.
+TEST(WriteBack, UnprivilegedUsersFileIsReplacedByANewFile) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    const std::string folder = dir / "folder";
+    const std::string path = folder + "/a.txt";
+    MakeDirs(folder);
+    WriteFile(path, "a\r\nb\r\n");
+    ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const struct stat before = Status(path);
+
+    EXPECT_EQ(ConvertInChild(BecomeNobody, path, toUnix), "true");
+
+    const struct stat after = Status(path);
+    EXPECT_EQ(ReadFile(path), "a\nb\n");
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, nobody);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"a.txt"});
+}
+
 // Where a new file would lose a name or an attribute, the file is rewritten in place: it keeps
 // its inode, every name and its owner. Run as an unprivileged user, since root can do anything.
 TEST(WriteBack, RewritesInPlaceWhereANewFileWouldLoseSomething) {
