@@ -1,6 +1,6 @@
 # A thin wrapper over CMake presets; all build logic lives in CMakeLists.txt.
 BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
-BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix hyperfine
+BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
 
 .PHONY: all build run test bench
 
