@@ -33,12 +33,13 @@ ProgressLine::ProgressLine(bool wanted) : active(wanted && isatty(STDERR_FILENO)
 
 void ProgressLine::Show(const std::string& text) {
     const auto now = std::chrono::steady_clock::now();
-    if (!active || (shown && now - lastDrawn < redrawInterval))
+    if (!active || (drawnBefore && now - lastDrawn < redrawInterval))
         return;
     const std::string line = "\r\033[K" + FitToWidth(text, TerminalWidth());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     shown = true;
+    drawnBefore = true;
     lastDrawn = now;
 }
 

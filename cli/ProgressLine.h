@@ -23,5 +23,6 @@ public:
 private:
     bool active;
     bool shown = false;
+    bool drawnBefore = false;
     std::chrono::steady_clock::time_point lastDrawn{};
 };
