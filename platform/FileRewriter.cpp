@@ -117,9 +117,9 @@ FileRewriter::~FileRewriter() {
 }
 
 bool FileRewriter::CreateNewFile(const struct stat& original) {
-    // In a sticky folder such as /tmp only the owner of a file (or of the folder) may rename over
-    // it; whoever is not cannot give a new file that owner either, so such a file is rewritten
-    // in place by the owner rule.
+    // A new file would take over only this one of the file's names. (A sticky folder such as /tmp
+    // needs no rule of its own: only the owner of a file may rename over it there, and whoever is
+    // not cannot give a new file that owner either.)
     if (original.st_nlink > 1)
         return false;
     newFile.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
