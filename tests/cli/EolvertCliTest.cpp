@@ -1,9 +1,15 @@
 #include "TempDir.h"
 
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +167,96 @@ TEST(EolvertCli, HelpAndVersion) {
     for (const char* option : {"--to-windows", "--to-unix", "--save-list", "--quiet", "--sync",
                                "--help", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// True when `path` holds `expected` byte for byte; reads in small pieces, since fresh memory for
+// large files is slow to come by.
+bool HoldsExactly(const std::string& path, const std::string& expected) {
+    const int file = open(path.c_str(), O_RDONLY);
+    char piece[1 << 16];
+    std::size_t offset = 0;
+    bool same = true;
+    for (ssize_t got; same && (got = read(file, piece, sizeof piece)) > 0;
+         offset += static_cast<std::size_t>(got))
+        same = expected.compare(offset, static_cast<std::size_t>(got), piece,
+                                static_cast<std::size_t>(got)) == 0;
+    close(file);
+    return same && offset == expected.size();
+}
+
+// Killed at any moment, the file holds its old content or its new one whole, and no other file
+// is left beside it.
+TEST(EolvertCli, KilledAtAnyMomentLeavesOldOrNewContent) {
+    TempDir dir;
+    MakeDirs(dir / "data");
+    const std::string path = dir / "data/a.txt";
+    std::string oldContent;
+    std::string newContent;
+    oldContent.reserve(9u << 20);
+    newContent.reserve(10u << 20);
+    for (int line = 0; oldContent.size() < (8u << 20); ++line) {
+        const std::string text = "line " + std::to_string(line);
+        oldContent += text + "\n";
+        newContent += text + "\r\n";
+    }
+    int sawOld = 0, sawNew = 0;
+    for (int delayMs : {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 64}) {
+        SCOPED_TRACE(delayMs);
+        WriteFile(path, oldContent);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {EOLVERT_CLI, "-q", path.c_str(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(
+            posix_spawn(&child, EOLVERT_CLI, &actions, nullptr, const_cast<char**>(argv), environ),
+            0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const bool isOld = HoldsExactly(path, oldContent);
+        const bool isNew = HoldsExactly(path, newContent);
+        EXPECT_TRUE(isOld || isNew) << "mixed or truncated";
+        sawOld += isOld;
+        sawNew += isNew;
+        std::vector<std::string> names;
+        DIR* listing = opendir((dir / "data").c_str());
+        while (const dirent* entry = readdir(listing))
+            names.push_back(entry->d_name);
+        closedir(listing);
+        EXPECT_EQ(names.size(), 3u) << "expected only ., .. and a.txt";
+    }
+    RecordProperty("killed before the rename", sawOld);
+    RecordProperty("killed after the rename", sawNew);
+}
+
+// On a terminal the progress line is drawn and cleared again, and -q keeps it away.
+TEST(EolvertCli, ProgressOnlyOnATerminalAndNotWithQuiet) {
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "-q" : "no -q");
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a\n");
+        int terminal = -1;
+        const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            const std::string path = dir / "a.txt";
+            execl(EOLVERT_CLI, EOLVERT_CLI, quiet ? "-q" : "-w", path.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string shown;
+        char chunk[256];
+        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
+            shown.append(chunk, static_cast<std::size_t>(got));
+        close(terminal);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(shown.find("\033[K") != std::string::npos, !quiet);
+        const std::string end = "Modifyed : 1\r\nTotal : 1\r\n";
+        ASSERT_GE(shown.size(), end.size());
+        EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << "the progress line was cleared";
+    }
 }
 
 } // namespace
