@@ -31,7 +31,6 @@ QColor ActiveCaption() {
 void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
 }
 

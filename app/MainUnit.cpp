@@ -45,8 +45,6 @@ T_MainForm::T_MainForm(TFormDialogs formDialogs, QWidget* parent)
     Guarded([this] { FormCreate(this); });
 }
 
-T_MainForm::~T_MainForm() = default;
-
 template <typename Handler> void T_MainForm::Guarded(Handler&& handler) {
     try {
         handler();

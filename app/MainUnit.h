@@ -36,7 +36,6 @@ class T_MainForm : public QMainWindow {
 public:
     /// Builds every control and runs `FormCreate`; `FormShow` follows on the first showing.
     explicit T_MainForm(TFormDialogs dialogs = {}, QWidget* parent = nullptr);
-    ~T_MainForm() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,7 +12,6 @@
 #include "app/SpeedButton.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,7 +159,6 @@ void T_MainForm::CreateMaskControls(QWidget* page) {
     Edit1 = Named(new QLineEdit("*.txt,*.htm", GroupBox1), "Edit1");
     Edit1->setGeometry(8, 20, 165, 24);
     Edit1->setFont(CourierNew(13));
-    SetTextColor(Edit1, QApplication::palette().color(QPalette::WindowText));
     SetHint(Edit1, "... Type of Files to be modifyed ...");
 }
 
