@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempDir.h"
+#include "platform/PlatformError.h"
 
 #include <cstdlib>
 #include <filesystem>
