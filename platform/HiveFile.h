@@ -12,8 +12,6 @@ class HiveFile {
 public:
     HiveFile(const std::string& folder, std::string rootName);
 
-    const std::string& Path() const { return path; }
-
     /// The stored tree, read afresh; an empty tree when the file does not exist, nothing when the
     /// user may not read it. Throws ERegistryException when the file is damaged (naming it and
     /// the line) or cannot be read for another reason.

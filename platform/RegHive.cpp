@@ -34,10 +34,6 @@ const RegKey* RegKey::FindSubKey(std::string_view subKeyName) const {
     return it != subKeys.end() && SameRegName(it->name, subKeyName) ? &*it : nullptr;
 }
 
-RegKey* RegKey::FindSubKey(std::string_view subKeyName) {
-    return const_cast<RegKey*>(std::as_const(*this).FindSubKey(subKeyName));
-}
-
 RegKey& RegKey::AddSubKey(std::string_view subKeyName) {
     auto it = LowerBound(subKeys, subKeyName);
     if (it != subKeys.end() && SameRegName(it->name, subKeyName))

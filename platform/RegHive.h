@@ -42,7 +42,6 @@ public:
 
     /// The sub-key of that name, or null.
     const RegKey* FindSubKey(std::string_view subKeyName) const;
-    RegKey* FindSubKey(std::string_view subKeyName);
     /// The sub-key of that name, created with the case given when missing. The reference stays
     /// valid only until the next sub-key is added to this key.
     RegKey& AddSubKey(std::string_view subKeyName);

@@ -6,9 +6,6 @@
 /// The registry roots the program reaches.
 enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine };
 
-/// The name of a root as the registry writes it, e.g. "HKEY_CURRENT_USER".
-const char* RegistryRootName(RegistryRoot root);
-
 /// The folder that keeps the registry on this system: $XDG_CONFIG_HOME/eolvert/registry when
 /// XDG_CONFIG_HOME holds an absolute path, else ~/.config/eolvert/registry. Read anew at each call.
 std::string DefaultRegistryFolder();
@@ -33,7 +30,6 @@ public:
 
     /// Selects the root that paths are taken from; closes the open key.
     void SetRootKey(RegistryRoot root);
-    RegistryRoot RootKey() const;
 
     /// Opens `key` for reading and writing, creating it and every missing key above it first when
     /// `canCreate`. On success the key becomes the open key; on failure (missing and not to be

@@ -27,8 +27,6 @@ std::string HomeFolder() {
     throw ERegistryException("Cannot find the home folder that keeps the registry");
 }
 
-} // namespace
-
 const char* RegistryRootName(RegistryRoot root) {
     switch (root) {
     case RegistryRoot::ClassesRoot:
@@ -40,6 +38,8 @@ const char* RegistryRootName(RegistryRoot root) {
     }
     return "";
 }
+
+} // namespace
 
 std::string DefaultRegistryFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -109,10 +109,6 @@ void TRegistry::SetRootKey(RegistryRoot root) {
     impl->root = root;
 }
 
-RegistryRoot TRegistry::RootKey() const {
-    return impl->root;
-}
-
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     std::optional<KeyPath> path = impl->Resolve(key);
     HiveFile hive = impl->Hive();
@@ -121,6 +117,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     bool opened = impl->KeyIsStored(*path);
     if (!opened && canCreate) {
         opened = hive.Update([&](RegKey& root) {
+            if (root.Find(*path))
+                return false;
             RegKey* created = &root;
             for (const auto& name : *path)
                 created = &created->AddSubKey(name);
