@@ -116,6 +116,10 @@ Removal Remove(const MirrorFile& file) {
     return errno == ENOENT ? Removal::Absent : Removal::Failed;
 }
 
+bool IsGone(Removal removal) {
+    return removal == Removal::Removed || removal == Removal::Absent;
+}
+
 /// Lets launchers see the new MIME types of the desktop entries in `folder` at once. The command
 /// is optional: where it is missing, launchers fall back to reading the entries themselves.
 void RefreshDesktopDatabase(const std::string& folder) {
@@ -193,9 +197,7 @@ bool MirrorVerbs(const std::string& programPath, const std::vector<std::string>&
     if (mimeTypes.empty()) {
         const Removal entryRemoval = Remove(entry);
         entryChanged = entryRemoval == Removal::Removed;
-        inLine = entryRemoval != Removal::Foreign && entryRemoval != Removal::Failed;
-        const Removal menuRemoval = Remove(serviceMenu);
-        inLine = inLine && menuRemoval != Removal::Foreign && menuRemoval != Removal::Failed;
+        inLine = IsGone(entryRemoval) && IsGone(Remove(serviceMenu));
     } else {
         const std::string exec = *program + " %f";
         const std::string list = ListValue(mimeTypes);
@@ -210,22 +212,23 @@ bool MirrorVerbs(const std::string& programPath, const std::vector<std::string>&
 }
 
 std::vector<std::string> RemoveVerbMirror() {
-    std::vector<std::string> removed;
     const auto files = MirrorFiles();
     if (!files)
-        return removed;
-    std::string failed;
-    for (const MirrorFile* file : {&files->first, &files->second}) {
-        const Removal removal = Remove(*file);
-        if (removal == Removal::Removed)
-            removed.push_back(file->path);
-        else if (removal == Removal::Failed && failed.empty())
-            failed = file->path;
-    }
-    // Also when the other file failed: what was removed must leave the database.
-    if (!removed.empty() && removed.front() == files->first.path)
-        RefreshDesktopDatabase(files->first.folder);
-    if (!failed.empty())
-        throw EPlatformError("Cannot remove file " + failed);
+        return {};
+    const auto& [entry, serviceMenu] = *files;
+    const Removal entryRemoval = Remove(entry);
+    const Removal menuRemoval = Remove(serviceMenu);
+    std::vector<std::string> removed;
+    if (entryRemoval == Removal::Removed)
+        removed.push_back(entry.path);
+    if (menuRemoval == Removal::Removed)
+        removed.push_back(serviceMenu.path);
+    // Also when the service menu failed: the removed entry must leave the database.
+    if (entryRemoval == Removal::Removed)
+        RefreshDesktopDatabase(entry.folder);
+    if (entryRemoval == Removal::Failed)
+        throw EPlatformError("Cannot remove file " + entry.path);
+    if (menuRemoval == Removal::Failed)
+        throw EPlatformError("Cannot remove file " + serviceMenu.path);
     return removed;
 }

@@ -2,6 +2,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "platform/PlatformError.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -256,6 +258,39 @@ TEST_F(VerbMirrorTest, RemoveLeavesNothingOfOursBehind) {
                   std::string::npos);
     }
     EXPECT_EQ(RemoveVerbMirror(), std::vector<std::string>{});
+}
+
+TEST_F(VerbMirrorTest, UnwritableFilesFailQuietlyWhenMirroredAndLoudlyWhenRemoved) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to drop to an unprivileged user";
+    ASSERT_TRUE(MirrorVerbs(program, {".txt"}));
+    const std::string before = ReadFile(entry);
+    for (const std::string& folder :
+         {home.Path(), dataHome, applications, dataHome + "/kio", serviceMenus})
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0) << folder;
+
+    // The files and their folders stay root's; the child becomes nobody, who may read but not
+    // change them.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(10);
+        if (MirrorVerbs(program, {".md"}))
+            _exit(11);
+        try {
+            RemoveVerbMirror();
+            _exit(12);
+        } catch (const EPlatformError& error) {
+            _exit(error.what() == "Cannot remove file " + entry ? 0 : 13);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setuid, 11 mirror succeeded, 12 no error, 13 message";
+    EXPECT_EQ(ReadFile(entry), before);
+    EXPECT_TRUE(std::filesystem::exists(serviceMenu));
 }
 
 TEST_F(VerbMirrorTest, DesktopFileValidateIsSilentOnBothFiles) {
