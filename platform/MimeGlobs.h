@@ -7,7 +7,8 @@
 /// The MIME types that the shared-mime-info glob lists give to file-name extensions: the
 /// counterpart of looking an extension's file type up in the registry. Reads the system list
 /// /usr/share/mime/globs2 and then the user's XdgDataHome() + "/mime/globs2", which takes
-/// precedence; a missing or unreadable list adds nothing, a malformed line is skipped.
+/// precedence, and whose "__NOGLOBS__" lines drop the system's globs of their MIME type; a missing
+/// or unreadable list adds nothing, a malformed line is skipped.
 class MimeGlobs {
 public:
     MimeGlobs();
