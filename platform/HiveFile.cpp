@@ -3,6 +3,7 @@
 #include "platform/FileExists.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
+#include "platform/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -26,8 +26,6 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int Get() const { return fd; }
-    /// Closes now, reporting whether the close (the last chance to learn of a write error) worked.
-    bool Close() { return close(std::exchange(fd, -1)) == 0; }
 
 private:
     int fd;
@@ -43,18 +41,6 @@ std::string RealPath(const std::string& path) {
     std::error_code error;
     auto real = std::filesystem::canonical(path, error);
     return error ? path : real.string();
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 [[noreturn]] void ThrowReadError(const std::string& path, const std::string& reason) {
@@ -137,21 +123,10 @@ bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
 
 bool HiveFile::Replace(const std::string& text) const {
     const std::string target = RealPath(path);
-    const std::string fresh = target + ".new";
-    // Under the lock no other writer is using this name: a file there is a crashed writer's.
-    unlink(fresh.c_str());
-    FileDescriptor file(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.Get() < 0)
-        return false;
     struct stat old {};
-    bool written =
-        (stat(target.c_str(), &old) != 0 || fchmod(file.Get(), old.st_mode & 07777) == 0) &&
-        WriteAll(file.Get(), text) && fsync(file.Get()) == 0 && file.Close() &&
-        rename(fresh.c_str(), target.c_str()) == 0;
-    if (!written) {
-        unlink(fresh.c_str());
+    const mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
+    if (!ReplaceFile(target, text, mode))
         return false;
-    }
     // The rename itself is durable only once the folder is flushed.
     FileDescriptor folderFd(open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Get() >= 0)

@@ -1,13 +1,11 @@
-// The registry kept in files: one REGEDIT4 text file per root in the registry folder.
 #include "platform/HiveFile.h"
+#include "platform/HomeFolder.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
 #include "platform/Registry.h"
 
 #include <cstdlib>
 #include <optional>
-#include <pwd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,15 +14,6 @@ using KeyPath = std::vector<std::string>;
 
 bool IsFromRoot(const std::string& key) {
     return !key.empty() && key.front() == '\\';
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir)
-        return user->pw_dir;
-    throw ERegistryException("Cannot find the home folder that keeps the registry");
 }
 
 const char* RegistryRootName(RegistryRoot root) {
@@ -42,9 +31,14 @@ const char* RegistryRootName(RegistryRoot root) {
 } // namespace
 
 std::string DefaultRegistryFolder() {
+    // A relative value is invalid by the base-directory rules and is ignored like an unset one.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base = config && config[0] == '/' ? config : HomeFolder() + "/.config";
-    return base + "/eolvert/registry";
+    if (config && config[0] == '/')
+        return std::string(config) + "/eolvert/registry";
+    const std::string home = HomeFolder();
+    if (home.empty())
+        throw ERegistryException("Cannot find the home folder that keeps the registry");
+    return home + "/.config/eolvert/registry";
 }
 
 struct TRegistry::Impl {

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/PlatformError.h"
 
@@ -307,7 +308,8 @@ TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Hive(), before);
-    EXPECT_FALSE(std::filesystem::exists(HivePath() + ".new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
+        << "only the hive and its lock file";
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoChange) {
@@ -350,20 +352,20 @@ TEST_F(RegistryTest, AHiveKeptThroughALinkIsReplacedWhereItLies) {
 }
 
 TEST(DefaultRegistryFolder, FollowsXdgConfigHomeElseHome) {
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string restoreConfig = savedConfig ? savedConfig : "";
-    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    const std::string home = std::getenv("HOME");
-
-    setenv("XDG_CONFIG_HOME", "/cfg", 1);
-    EXPECT_EQ(DefaultRegistryFolder(), "/cfg/eolvert/registry");
-    setenv("XDG_CONFIG_HOME", "relative", 1);
-    EXPECT_EQ(DefaultRegistryFolder(), home + "/.config/eolvert/registry");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(DefaultRegistryFolder(), home + "/.config/eolvert/registry");
-
-    if (savedConfig)
-        setenv("XDG_CONFIG_HOME", restoreConfig.c_str(), 1);
+    ScopedEnv home("HOME", "/home/someone");
+    const struct {
+        const char* configHome;
+        const char* folder;
+    } cases[] = {
+        {"/cfg", "/cfg/eolvert/registry"},
+        {"relative", "/home/someone/.config/eolvert/registry"},
+        {"", "/home/someone/.config/eolvert/registry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configHome);
+        ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(DefaultRegistryFolder(), c.folder);
+    }
 }
 
 } // namespace

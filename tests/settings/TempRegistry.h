@@ -1,29 +1,16 @@
 #pragma once
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/PlatformError.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 /// A test whose registry lives in a fresh temporary XDG_CONFIG_HOME, restored afterwards.
 class TempRegistry : public ::testing::Test {
 protected:
-    TempRegistry() {
-        if (const char* saved = std::getenv("XDG_CONFIG_HOME"))
-            savedConfigHome = saved;
-        setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
-    }
-    ~TempRegistry() override {
-        if (savedConfigHome)
-            setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-
     std::string HivePath(const std::string& root) const {
         return dir / ("eolvert/registry/" + root + ".reg");
     }
@@ -42,7 +29,7 @@ protected:
     TempDir dir;
 
 private:
-    std::optional<std::string> savedConfigHome;
+    ScopedEnv configHome{"XDG_CONFIG_HOME", dir.Path()};
 };
 
 /// The message of the ERegistryException `action` raises, "" when it raises none.
