@@ -156,16 +156,18 @@ std::string TRegistry::ReadString(const std::string& name) const {
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
     bool keyFound = false;
-    bool saved = impl->openKey && impl->openForWriting && IsStorableValueName(name) &&
-                 impl->Hive().Update([&](RegKey& root) {
-                     RegKey* key = root.Find(*impl->openKey);
-                     keyFound = key != nullptr;
-                     RegValue stored{name, RegType::String, value + '\0'};
-                     if (!key || (key->FindValue(name) && *key->FindValue(name) == stored))
-                         return false;
-                     key->SetValue(std::move(stored));
-                     return true;
-                 });
+    bool saved =
+        impl->openKey && impl->openForWriting && IsStorableValueName(name) &&
+        impl->Hive().Update([&](RegKey& root) {
+            RegKey* key = root.Find(*impl->openKey);
+            keyFound = key != nullptr;
+            const std::string data = value + '\0';
+            const RegValue* stored = key ? key->FindValue(name) : nullptr;
+            if (!key || (stored && stored->Type == RegType::String && stored->Data == data))
+                return false;
+            key->SetValue({name, RegType::String, data});
+            return true;
+        });
     if (!saved || !keyFound)
         throw ERegistryException("Failed to set data for '" + name + "'");
 }
