@@ -1,4 +1,4 @@
-#include "settings/ExplorerVerbs.h"
+#include "settings/ContextMenuVerbs.h"
 
 #include "platform/PlatformError.h"
 #include "platform/Registry.h"

@@ -1,4 +1,4 @@
-#include "settings/ExplorerVerbs.h"
+#include "settings/ContextMenuVerbs.h"
 
 #include "TempRegistry.h"
 #include "platform/PlatformError.h"
@@ -26,7 +26,7 @@ std::string VerbSections(const std::string& type, const std::string& shell = "Sh
            "\\Eolvert\\Command]\n@=\"\\\"/opt/eol vert/eolvert\\\" \\\"%1\\\"\"\n\n";
 }
 
-class ExplorerVerbsTest : public TempRegistry {
+class ContextMenuVerbsTest : public TempRegistry {
 protected:
     /// What closing the window with `newMask` in place of `oldMask` does to the verbs.
     void ChangeMask(const std::string& oldMask, const std::string& newMask) {
@@ -72,7 +72,7 @@ TEST(SplitExtensions, CutsTheMaskIntoEntriesAndAppendsThem) {
     }
 }
 
-TEST_F(ExplorerVerbsTest, FileTypeOfExtensionReadsTheExtensionKeyOnly) {
+TEST_F(ContextMenuVerbsTest, FileTypeOfExtensionReadsTheExtensionKeyOnly) {
     StoreHive(Root, Registered + "[HKEY_CLASSES_ROOT\\.bad]\n@=dword:00000001\n\n"
                                  "[HKEY_CLASSES_ROOT\\.none]\n\n"
                                  "[HKEY_CLASSES_ROOT\\Software\\.txt]\n@=\"nested\"\n\n");
@@ -83,7 +83,7 @@ TEST_F(ExplorerVerbsTest, FileTypeOfExtensionReadsTheExtensionKeyOnly) {
     EXPECT_EQ(RegistryErrorOf([] { FileTypeOfExtension(".bad"); }), "Invalid data type for ''");
 }
 
-TEST_F(ExplorerVerbsTest, TheFolderVerbIsWrittenAtStartAndItsMenuTextRestored) {
+TEST_F(ContextMenuVerbsTest, TheFolderVerbIsWrittenAtStartAndItsMenuTextRestored) {
     const std::string folderVerb =
         "[HKEY_CLASSES_ROOT\\Directory]\n\n"
         "[HKEY_CLASSES_ROOT\\Directory\\shell]\n\n"
@@ -110,7 +110,7 @@ TEST_F(ExplorerVerbsTest, TheFolderVerbIsWrittenAtStartAndItsMenuTextRestored) {
                           "@=\"\\\"/opt/eol vert/eolvert\\\" \\\"%1\\\"\"\n\n");
 }
 
-TEST_F(ExplorerVerbsTest, AFolderVerbWhoseMenuTextIsNotATextStopsBeforeTheCommand) {
+TEST_F(ContextMenuVerbsTest, AFolderVerbWhoseMenuTextIsNotATextStopsBeforeTheCommand) {
     const std::string stored = "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\Directory]\n\n"
                                "[HKEY_CLASSES_ROOT\\Directory\\shell]\n\n"
                                "[HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert]\n"
@@ -120,14 +120,14 @@ TEST_F(ExplorerVerbsTest, AFolderVerbWhoseMenuTextIsNotATextStopsBeforeTheComman
     EXPECT_EQ(Hive(Root), stored);
 }
 
-TEST_F(ExplorerVerbsTest, WithoutRightsTheFolderVerbIsSkippedSilently) {
+TEST_F(ContextMenuVerbsTest, WithoutRightsTheFolderVerbIsSkippedSilently) {
     StoreHive(Root, Registered);
     chmod(HivePath(Root).c_str(), 0444);
     EXPECT_NO_THROW(RegisterFolderVerb(Program));
     EXPECT_EQ(Hive(Root), Registered);
 }
 
-TEST_F(ExplorerVerbsTest, MaskChangesPutTheVerbsWhereTheNamingRuleSays) {
+TEST_F(ContextMenuVerbsTest, MaskChangesPutTheVerbsWhereTheNamingRuleSays) {
     const struct {
         const char* name;
         const char* oldMask;
@@ -166,7 +166,7 @@ TEST_F(ExplorerVerbsTest, MaskChangesPutTheVerbsWhereTheNamingRuleSays) {
     }
 }
 
-TEST_F(ExplorerVerbsTest, RemovingTheVerbKeepsTheOtherVerbsAndCreatesAMissingShellKey) {
+TEST_F(ContextMenuVerbsTest, RemovingTheVerbKeepsTheOtherVerbsAndCreatesAMissingShellKey) {
     StoreHive(Root, Registered + "[HKEY_CLASSES_ROOT\\txtfile\\shell\\Eolvert\\command]\n@=\"c\"\n"
                                  "[HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command]\n@=\"o\"\n");
     std::vector<std::string> list{".txt", ".text", ".xyz", ""};
@@ -180,7 +180,7 @@ TEST_F(ExplorerVerbsTest, RemovingTheVerbKeepsTheOtherVerbsAndCreatesAMissingShe
                                        "[HKEY_CLASSES_ROOT\\xyz_auto_file\\shell]\n\n");
 }
 
-TEST_F(ExplorerVerbsTest, FileTypesThatNameNoKeyTouchNothingAtTheRoot) {
+TEST_F(ContextMenuVerbsTest, FileTypesThatNameNoKeyTouchNothingAtTheRoot) {
     const std::string stored = "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\Shell]\n\n"
                                "[HKEY_CLASSES_ROOT\\Shell\\Eolvert]\n@=\"not ours\"\n\n";
     StoreHive(Root, stored);
@@ -192,7 +192,7 @@ TEST_F(ExplorerVerbsTest, FileTypesThatNameNoKeyTouchNothingAtTheRoot) {
     }
 }
 
-TEST_F(ExplorerVerbsTest, AnEmptyVerbNameIsReplacedByTheCaption) {
+TEST_F(ContextMenuVerbsTest, AnEmptyVerbNameIsReplacedByTheCaption) {
     AddFileTypeVerb(".xyz", "", "Caption", "cmd");
     EXPECT_EQ(Hive(Root), "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\xyz_auto_file]\n\n"
                           "[HKEY_CLASSES_ROOT\\xyz_auto_file\\Shell]\n\n"
@@ -201,7 +201,7 @@ TEST_F(ExplorerVerbsTest, AnEmptyVerbNameIsReplacedByTheCaption) {
                           "@=\"cmd\"\n\n");
 }
 
-TEST_F(ExplorerVerbsTest, WithoutRightsAddingFailsAndRemovingIsSilent) {
+TEST_F(ContextMenuVerbsTest, WithoutRightsAddingFailsAndRemovingIsSilent) {
     StoreHive(Root, Registered + "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert]\n");
     chmod(HivePath(Root).c_str(), 0444);
     const std::string before = Hive(Root);
