@@ -245,6 +245,13 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftByteForByte) {
         EXPECT_EQ(ErrorOf([&] { action(registry); }), message);
     }
     EXPECT_EQ(Hive(), damaged);
+
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
+    TRegistry opened(Folder());
+    ASSERT_TRUE(opened.OpenKey("k", false));
+    StoreHive(damaged);
+    EXPECT_EQ(ErrorOf([&] { opened.WriteString("v", "x"); }), message);
+    EXPECT_EQ(Hive(), damaged);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
         << "only the hive and its lock file";
 }
@@ -272,11 +279,18 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
     chmod(HivePath().c_str(), 0644);
     const std::string before = Hive();
     const std::string missingFolder = dir / "missing/registry";
+    // Writable by all, yet its folder is not: the file cannot be replaced.
+    const std::string lockedFolder = dir / "locked";
+    MakeDirs(lockedFolder);
+    WriteFile(lockedFolder + "/HKEY_CURRENT_USER.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
+    chmod((lockedFolder + "/HKEY_CURRENT_USER.reg").c_str(), 0666);
+    chmod(lockedFolder.c_str(), 0755);
     int status = RunInChild([&] {
         if (!BecomeNobody())
             return 90;
         TRegistry registry(Folder());
         TRegistry elsewhere(missingFolder);
+        TRegistry everyoneMayWrite(lockedFolder);
         int faults = 0;
         faults |= registry.OpenKey("k", false) ? 1 : 0;
         faults |= registry.KeyExists("k") ? 2 : 0;
@@ -284,6 +298,7 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
         faults |= registry.OpenKeyReadOnly("k") && registry.ReadString("v") == "stored" ? 0 : 8;
         faults |= ErrorOf([&] { registry.WriteString("v", "x"); }).empty() ? 16 : 0;
         faults |= elsewhere.OpenKey("k", true) ? 32 : 0;
+        faults |= everyoneMayWrite.OpenKey("k", false) ? 64 : 0;
         return faults;
     });
     EXPECT_EQ(status, 0);
