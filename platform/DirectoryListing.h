@@ -21,10 +21,13 @@ struct DirectoryEntry {
 /// midway ends the listing with the entries read so far. Never throws but for lack of memory.
 std::vector<DirectoryEntry> ReadDirectory(const std::string& folder);
 
-/// The size and last-write time of `path`, following symbolic links; empty when it cannot be read.
+/// What the file system tells of an entry once symbolic links are followed.
 struct EntryStatus {
     std::int64_t Size;
     std::time_t LastWrite;
     bool IsRegularFile;
 };
+
+/// The status of `path`, following symbolic links; empty when it cannot be read (missing, dangling
+/// link, no search permission on a folder above it).
 std::optional<EntryStatus> StatusOf(const std::string& path);
