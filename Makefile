@@ -1,5 +1,5 @@
 # A thin wrapper over CMake presets; all build logic lives in CMakeLists.txt.
-BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
+BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-dev libgmock-dev locales
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix hyperfine
 
 .PHONY: all build run test bench

@@ -2,6 +2,7 @@
 
 #include "ScannerTestSupport.h"
 
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,26 @@ TEST_F(TreeScanTest, NonAsciiNamesFoldAndMatchByCharacter) {
     WriteFile(dir / "x.\xC3\xA9", "");
     WriteFile(dir / "y.ee", "");
     EXPECT_THAT(Walk("*.?"), ElementsAre("found T/", "file T/x.\xC3\xA9", "done T/x.\xC3\xA9"));
+}
+
+TEST_F(TreeScanTest, OrderFollowsTheUsersCollation) {
+    // A locale whose collation is not code point order (punctuation and accents weigh less than
+    // letters), built here so that no installed one is needed.
+    TempDir locales;
+    ASSERT_EQ(std::system(("localedef -i en_US -f UTF-8 " + locales / "en_US.UTF-8").c_str()), 0);
+    setenv("LOCPATH", locales.Path().c_str(), 1);
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    TTreeScanner collating;
+    EventLog collatingLog(collating, dir);
+    unsetenv("LOCPATH");
+    for (const char* name : {"z.txt", "a_c.txt", "ab.txt", "Ab.txt", "B.txt", "\xC3\xA4.txt"})
+        WriteFile(dir / name, "");
+    collating.FileMask = "*.TXT";
+    collating.InitialDirectory = dir.Path();
+    collating.Search();
+    EXPECT_THAT(collatingLog.Lines,
+                ElementsAre("found T/", "file T/Ab.txt", "file T/ab.txt", "file T/a_c.txt",
+                            "file T/\xC3\xA4.txt", "file T/B.txt", "file T/z.txt", "done T/z.txt"));
 }
 
 TEST_F(TreeScanTest, NotRecursiveStaysInTheStartFolder) {
