@@ -15,8 +15,12 @@ using TNotifyEvent = std::function<void(TTreeScanner& sender)>;
 
 /// How a detailed entry writes its date.
 enum _DateType : std::uint8_t {
-    dtDateTime = 0, ///< the moment as text: `_Time_Format`, or the default date-time text
-    dtDosTime = 1,  ///< the packed DOS date-time, read as a signed number
+    /// The local last-write time as text, to the even second as the packed form keeps it:
+    /// `_Time_Format` when set, the default date-time text otherwise. Any year is written.
+    dtDateTime = 0,
+    /// The packed DOS date-time of the local last-write time, read as a signed 32-bit number;
+    /// 0 (no valid packed date) for a year outside 1980..2107, which the form cannot hold.
+    dtDosTime = 1,
 };
 
 /// Walks a folder tree in a fixed order and reports, through events, each folder it visits and
@@ -61,13 +65,17 @@ public:
     /// The folder where `Search` starts, "/" appended by `Search` when missing; empty means the
     /// process's current folder. A relative path stays relative.
     std::string InitialDirectory;
-    /// Items "*." followed by an extension, separated by ",", ";" or "|"; see `Patterns()`.
+    /// Items "*." followed by an extension, separated by ",", ";" or "|", each giving the pattern
+    /// "*." + extension. Text before an item's "*." is ignored, an item without "*." gives nothing,
+    /// and the extension runs to the next separator, blanks, dots and wildcards included.
     std::string FileMask = "*.txt,*.doc;*.htm|*.exe";
-    /// Details mode: every entry but the start folder's carries its size and date.
+    /// Details mode: every entry but the start folder's is followed by the separator, the size in
+    /// bytes (whole, past 2 GiB too), the separator and the date (`_TypeOfDate`).
     bool _With_Detailes = false;
     /// The date format of detailed entries with `dtDateTime`, in the FormatDateTime notation;
     /// empty gives the default date-time text.
     std::string _Time_Format;
+    /// How the date of a detailed entry is written.
     _DateType _TypeOfDate = dtDateTime;
     /// The text between the parts of a detailed entry; an empty one is reset to "," when a folder
     /// visit starts.
@@ -79,7 +87,8 @@ public:
     const std::string& FileFound() const { return fileFound; }
     /// True from the start of `Search` until its walk ends normally.
     bool SearchInProgress() const { return searchInProgress; }
-    /// The sorted wildcard patterns made from the mask at the last folder visit.
+    /// The sorted wildcard patterns made from `FileMask` at the last folder visit. An empty mask
+    /// leaves them as the last non-empty one made them.
     const std::vector<std::string>& Patterns() const { return patterns; }
 
     /// The text of a detailed `entry` before the first occurrence of `_DetailesSeparator` (the
