@@ -19,6 +19,12 @@ private:
     locale_t previous;
 };
 
+// ASCII letters fold the same in every locale (no dotless i in Turkish), as the file system's
+// matching on other platforms does.
+wchar_t FoldAscii(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c;
+}
+
 bool IsAscii(std::string_view name) {
     for (const char c : name)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -33,7 +39,7 @@ std::wstring FoldCase(std::string_view name, const UserLocale& locale) {
     folded.reserve(name.size());
     if (IsAscii(name)) {
         for (const char c : name)
-            folded.push_back(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            folded.push_back(FoldAscii(static_cast<unsigned char>(c)));
         return folded;
     }
     const ThreadLocaleScope scope(locale.Handle());
@@ -50,7 +56,9 @@ std::wstring FoldCase(std::string_view name, const UserLocale& locale) {
             ++position;
             continue;
         }
-        folded.push_back(static_cast<wchar_t>(towlower_l(character, locale.Handle())));
+        folded.push_back(character < 0x80
+                             ? FoldAscii(character)
+                             : static_cast<wchar_t>(towlower_l(character, locale.Handle())));
         position += length;
     }
     return folded;
