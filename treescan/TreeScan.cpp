@@ -2,7 +2,6 @@
 
 #include "platform/CurrentDir.h"
 #include "platform/DateTimeText.h"
-#include "platform/DirectoryListing.h"
 #include "platform/DosDateTime.h"
 #include "platform/NameFolding.h"
 #include "platform/Wildcard.h"
@@ -61,9 +60,34 @@ void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folde
     fileFound = entry;
     Report(OnDirectoryFound);
 
-    // One read of the folder serves the sub-folder list and every pattern.
-    const std::vector<DirectoryEntry> listing = ReadDirectory(folderPath);
+    // One read of the folder serves the sub-folder list and every pattern; it is let go before
+    // anything is reported, so a deep walk holds only the sorted lists of its open visits.
+    EntryList folders;
+    EntryList files;
+    {
+        const std::vector<DirectoryEntry> listing = ReadDirectory(folderPath);
+        folders = SubFolders(listing, folderPath);
+        BuildPatternList(FileMask);
+        files = MatchingFiles(listing, folderPath);
+    }
 
+    for (const ListedEntry& file : files) {
+        fileFound = file.Entry;
+        Report(OnFileFound);
+    }
+    files = EntryList();
+
+    if (Recursive) {
+        for (const ListedEntry& folder : folders)
+            ScanFolder(folder.Entry, folderPath + folder.Name + "/");
+    }
+    folders = EntryList();
+
+    Report(OnDirectoryDone);
+}
+
+TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntry>& listing,
+                                                 const std::string& folderPath) const {
     EntryList folders;
     for (const DirectoryEntry& listed : listing) {
         if (listed.Type != EntryType::Folder)
@@ -78,8 +102,11 @@ void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folde
         folders.push_back(MakeListed(listed.Name, FoldCase(listed.Name, locale), folderEntry));
     }
     SortByName(folders);
+    return folders;
+}
 
-    BuildPatternList(FileMask);
+TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryEntry>& listing,
+                                                    const std::string& folderPath) const {
     std::vector<std::wstring> foldedPatterns;
     for (const std::string& pattern : patterns)
         foldedPatterns.push_back(FoldCase(pattern, locale));
@@ -105,20 +132,7 @@ void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folde
         files.push_back(MakeListed(listed.Name, std::move(folded), std::move(fileEntry)));
     }
     SortByName(files);
-
-    for (const ListedEntry& file : files) {
-        fileFound = file.Entry;
-        Report(OnFileFound);
-    }
-    files = EntryList();
-
-    if (Recursive) {
-        for (const ListedEntry& folder : folders)
-            ScanFolder(folder.Entry, folderPath + folder.Name + "/");
-    }
-    folders = EntryList();
-
-    Report(OnDirectoryDone);
+    return files;
 }
 
 void TTreeScanner::BuildPatternList(const std::string& mask) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DirectoryListing.h"
 #include "platform/UserLocale.h"
 
 #include <cstdint>
@@ -107,6 +108,11 @@ private:
     using EntryList = std::vector<ListedEntry>;
 
     void ScanFolder(const std::string& entry, const std::string& folderPath);
+    EntryList SubFolders(const std::vector<DirectoryEntry>& listing,
+                         const std::string& folderPath) const;
+    /// The listed regular files whose names match one of `patterns`.
+    EntryList MatchingFiles(const std::vector<DirectoryEntry>& listing,
+                            const std::string& folderPath) const;
     void BuildPatternList(const std::string& mask);
     ListedEntry MakeListed(const std::string& name, std::wstring folded, std::string entry) const;
     std::string Details(std::int64_t size, std::time_t lastWrite) const;
