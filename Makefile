@@ -4,7 +4,8 @@ BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-d
 	shared-mime-info
 # desktop-file-utils: desktop-file-validate checks the written desktop entries.
 # libglib2.0-bin: gio launches a written entry to check the program gets its exact path.
-TEST_PACKAGES := desktop-file-utils libglib2.0-bin
+# locales: the folder scanner's tests build a locale whose collation is not code point order.
+TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix hyperfine
 
 .PHONY: all build run test bench
