@@ -4,7 +4,8 @@
 #include <string>
 
 /// A failing platform operation (file, stream or registry). The core throws these and never catches
-/// them: they end every operation up to the command that started it, which reports the message once.
+/// them: they end every operation up to the command that started it, which reports the message
+/// once.
 class EPlatformError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -19,7 +20,8 @@ public:
 /// The file cannot be opened for rewriting (read-only, no write access, ...).
 class EFCreateError : public EPlatformError {
 public:
-    explicit EFCreateError(const std::string& path) : EPlatformError("Cannot create file " + path) {}
+    explicit EFCreateError(const std::string& path)
+        : EPlatformError("Cannot create file " + path) {}
 };
 
 /// Fewer bytes could be read than the file holds.
@@ -47,5 +49,6 @@ public:
 };
 
 /// The text an error report shows for `message`: a "." is appended when the message's last
-/// character sorts after "." (so a message ending in a letter gets one, one ending in "." does not).
+/// character sorts after "." (so a message ending in a letter gets one, one ending in "." does
+/// not).
 std::string ErrorReportText(const std::string& message);

@@ -1,0 +1,137 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The command line being read, with what its reading needs to remember.
+struct Reading {
+    CommandLine commandLine;
+    bool modeGiven = false;
+
+    // Both directions may not be asked for at once; the same one twice is harmless.
+    void SetMode(ConversionMode mode) {
+        if (modeGiven && commandLine.mode != mode)
+            throw UsageError("-w and -u exclude each other");
+        commandLine.mode = mode;
+        modeGiven = true;
+    }
+};
+
+struct Option {
+    char shortName; // 0 for none
+    const char* longName;
+    bool takesValue;
+    void (*apply)(Reading& reading, const std::string& value);
+};
+
+const Option options[] = {
+    {'w', "to-windows", false,
+     [](Reading& r, const std::string&) { r.SetMode(ConversionMode::UnixToWindows); }},
+    {'u', "to-unix", false,
+     [](Reading& r, const std::string&) { r.SetMode(ConversionMode::WindowsToUnix); }},
+    {'o', "save-list", true,
+     [](Reading& r, const std::string& value) { r.commandLine.saveList = value; }},
+    {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
+    {0, "sync", false, [](Reading& r, const std::string&) { r.commandLine.syncToDisk = true; }},
+    {'h', "help", false, [](Reading& r, const std::string&) { r.commandLine.showHelp = true; }},
+    {'V', "version", false,
+     [](Reading& r, const std::string&) { r.commandLine.showVersion = true; }},
+};
+
+const Option& FindShort(char name) {
+    const auto found = std::find_if(std::begin(options), std::end(options),
+                                    [name](const Option& o) { return o.shortName == name; });
+    if (found == std::end(options))
+        throw UsageError(std::string("unknown option -") + name);
+    return *found;
+}
+
+const Option& FindLong(const std::string& name) {
+    const auto found = std::find_if(std::begin(options), std::end(options),
+                                    [&name](const Option& o) { return name == o.longName; });
+    if (found == std::end(options))
+        throw UsageError("unknown option --" + name);
+    return *found;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    Reading reading;
+    auto next = arguments.begin();
+    const auto takeValue = [&](const std::string& optionName) -> std::string {
+        if (next == arguments.end())
+            throw UsageError("option " + optionName + " needs a value");
+        return *next++;
+    };
+    bool optionsEnded = false;
+    while (next != arguments.end()) {
+        const std::string& argument = *next++;
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            reading.commandLine.paths.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument[1] == '-') {
+            const auto equals = argument.find('=');
+            const Option& option = FindLong(argument.substr(2, equals - 2));
+            const std::string shown = std::string("--") + option.longName;
+            if (!option.takesValue && equals != std::string::npos)
+                throw UsageError("option " + shown + " takes no value");
+            option.apply(reading, !option.takesValue            ? std::string()
+                                  : equals != std::string::npos ? argument.substr(equals + 1)
+                                                                : takeValue(shown));
+        } else {
+            for (std::size_t at = 1; at < argument.size(); ++at) {
+                const Option& option = FindShort(argument[at]);
+                if (!option.takesValue) {
+                    option.apply(reading, {});
+                    continue;
+                }
+                const std::string attached = argument.substr(at + 1);
+                option.apply(reading, attached.empty()
+                                          ? takeValue(std::string("-") + option.shortName)
+                                          : attached);
+                break;
+            }
+        }
+    }
+    const CommandLine& commandLine = reading.commandLine;
+    if (commandLine.paths.empty() && !commandLine.showHelp && !commandLine.showVersion)
+        throw UsageError("no PATH given");
+    return commandLine;
+}
+
+std::string UsageText() {
+    return "Usage: eolvert-cli [-w | -u] [-q] [-o F] [--sync] [--] PATH...\n"
+           "Changes the line endings of each file PATH in place.\n"
+           "\n"
+           "  -w, --to-windows   Unix to Windows (the default): each LF becomes CR LF;\n"
+           "                     a file that already holds a CR is left alone\n"
+           "  -u, --to-unix      Windows to Unix: every CR is removed\n"
+           "  -o, --save-list F  also write the list of modified files to F, one path\n"
+           "                     a line, each ended by CR LF\n"
+           "  -q, --quiet        no progress display\n"
+           "      --sync         flush each new file to disk before it replaces the old\n"
+           "  -h, --help         show this help and exit\n"
+           "  -V, --version      show the version and exit\n"
+           "  --                 ends the options, for a file named like \"-u.txt\"\n"
+           "\n"
+           "A file counts as modified when -w converted it, or when -u removed a CR from it.\n"
+           "The path of each modified file is printed on stdout, as given; at the end the\n"
+           "counts \"Modifyed : N\" and \"Total : N\" are printed on stderr. A file that does\n"
+           "not count as modified counts in neither.\n"
+           "\n"
+           "The new content replaces the old only once it is complete: a file keeps its old\n"
+           "content when an error or a kill stops the run. Permissions, owner and group are\n"
+           "kept; a symbolic link stays a link and its target is converted.\n"
+           "\n"
+           "Exit status: 0 when every PATH was done; 1 when an error ended the run (the\n"
+           "files after it are not touched); 2 for bad usage or a PATH that names nothing\n"
+           "(checked before anything is converted).\n";
+}
+
+std::string VersionText() {
+    return "Eolvert  v1.0\n";
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "convert/ConversionMode.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/// What the user asked for on the command line.
+struct CommandLine {
+    ConversionMode mode = ConversionMode::UnixToWindows;
+    bool quiet = false;
+    bool syncToDisk = false;
+    bool showHelp = false;
+    bool showVersion = false;
+    /// Where the list of modified files is also written; empty for nowhere.
+    std::string saveList;
+    /// The paths to convert, in the order given.
+    std::vector<std::string> paths;
+};
+
+/// A command line that cannot be followed; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads the arguments that follow the program's name. Options may stand anywhere before "--",
+/// which ends them; short options may be grouped ("-uq"); a value follows its option as the next
+/// argument, attached to a short one ("-oF") or after "=" on a long one ("--save-list=F").
+/// Throws UsageError for an unknown option, a missing value, both directions at once, or no path
+/// (unless help or the version is asked for).
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+/// The text that --help prints.
+std::string UsageText();
+
+/// The text that --version prints.
+std::string VersionText();

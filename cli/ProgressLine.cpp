@@ -1,0 +1,51 @@
+#include "cli/ProgressLine.h"
+
+#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto redrawInterval = std::chrono::milliseconds(100);
+
+std::size_t TerminalWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+// The end of `text` that fits in `width` columns, led by "..." when shortened; a character of
+// several bytes is never cut in two.
+std::string FitToWidth(const std::string& text, std::size_t width) {
+    if (text.size() < width)
+        return text;
+    const std::string lead = "...";
+    std::size_t start = text.size() - (width - 1 - lead.size());
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        ++start;
+    return lead + text.substr(start);
+}
+
+} // namespace
+
+ProgressLine::ProgressLine(bool wanted) : active(wanted && isatty(STDERR_FILENO)) {}
+
+void ProgressLine::Show(const std::string& text) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!active || (shown && now - lastDrawn < redrawInterval))
+        return;
+    const std::string line = "\r\033[K" + FitToWidth(text, TerminalWidth());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    shown = true;
+    lastDrawn = now;
+}
+
+void ProgressLine::Clear() {
+    if (!shown)
+        return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown = false;
+}

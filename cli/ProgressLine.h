@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+/// One line of progress at the bottom of a terminal, on stderr, redrawn at most ten times a
+/// second. Inactive (it never writes) when not asked for or when stderr is no terminal, so no
+/// progress ever ends up in a pipe or a file.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool wanted);
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine() { Clear(); }
+
+    /// Shows `text` unless the line was drawn less than a tenth of a second ago. Text wider than
+    /// the terminal loses its start, so the line never wraps.
+    void Show(const std::string& text);
+
+    /// Removes the line, so that other output starts on a clean line.
+    void Clear();
+
+private:
+    bool active;
+    bool shown = false;
+    std::chrono::steady_clock::time_point lastDrawn{};
+};

@@ -1,0 +1,36 @@
+#include "cli/RunReport.h"
+
+#include "platform/PlatformError.h"
+
+#include <cstdio>
+
+RunReport::RunReport(bool showProgress, const std::string& saveList) : progress(showProgress) {
+    if (!saveList.empty())
+        savedList.emplace(saveList);
+}
+
+void RunReport::FileStarted(const std::string& path, std::uint64_t modifiedCount,
+                            std::uint64_t totalCount) {
+    progress.Show("Modifyed : " + std::to_string(modifiedCount) +
+                  "  Total : " + std::to_string(totalCount) + "  " + path);
+}
+
+void RunReport::FileModified(const std::string& path) {
+    // Both may be the same terminal: the path goes on a line of its own.
+    progress.Clear();
+    std::fwrite(path.data(), 1, path.size(), stdout);
+    std::fputc('\n', stdout);
+    if (savedList)
+        savedList->Add(path);
+}
+
+void RunReport::Finish(std::uint64_t modifiedCount, std::uint64_t totalCount) {
+    progress.Clear();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw EWriteError();
+    std::fprintf(stderr, "Modifyed : %llu\nTotal : %llu\n",
+                 static_cast<unsigned long long>(modifiedCount),
+                 static_cast<unsigned long long>(totalCount));
+    if (savedList)
+        savedList->Close();
+}

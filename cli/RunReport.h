@@ -1,0 +1,32 @@
+#pragma once
+
+#include "cli/ProgressLine.h"
+#include "cli/SavedList.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// What a run of eolvert-cli tells: the path of each modified file on stdout, as given and in
+/// order (and in the saved list, when asked for); progress on a terminal; the counts at the end.
+class RunReport {
+public:
+    /// `saveList` names the list file of -o, or is empty. Throws EFCreateError when that file
+    /// cannot be created.
+    RunReport(bool showProgress, const std::string& saveList);
+
+    /// A file is about to be converted; `modifiedCount` and `totalCount` are the counts so far.
+    void FileStarted(const std::string& path, std::uint64_t modifiedCount,
+                     std::uint64_t totalCount);
+
+    /// `path` counts as modified. Throws EWriteError when the saved list cannot take it.
+    void FileModified(const std::string& path);
+
+    /// Ends a run that went through: writes "Modifyed : N" and "Total : N" on stderr and closes
+    /// the saved list. Throws EWriteError when stdout or the list could not be written.
+    void Finish(std::uint64_t modifiedCount, std::uint64_t totalCount);
+
+private:
+    ProgressLine progress;
+    std::optional<SavedList> savedList;
+};

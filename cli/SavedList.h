@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+/// The list file of -o: one path a line, each line ended by CR LF, written as the run goes, so
+/// that it holds every file modified before an error too.
+class SavedList {
+public:
+    /// Creates (or empties) the file `path`. Throws EFCreateError(path) when it cannot.
+    explicit SavedList(const std::string& path);
+    SavedList(const SavedList&) = delete;
+    SavedList& operator=(const SavedList&) = delete;
+    ~SavedList();
+
+    /// Adds `line`. Throws EWriteError when it cannot be written.
+    void Add(const std::string& line);
+
+    /// Writes out what is still buffered and closes the file. Throws EWriteError when that fails.
+    void Close();
+
+private:
+    std::FILE* file;
+};

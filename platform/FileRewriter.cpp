@@ -1,0 +1,234 @@
+#include "platform/FileRewriter.h"
+
+#include "platform/FileExists.h"
+#include "platform/LinkTarget.h"
+#include "platform/PlatformError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+constexpr std::size_t maxPerWrite = std::size_t{1} << 30;
+constexpr int maxNameAttempts = 100;
+
+// By default SIGXFSZ kills the process in the middle of a write that passes the file size limit,
+// which would leave a file rewritten in place half-written. Ignored, the write fails with EFBIG and
+// the old bytes go back. A handler that the program installed itself is left alone.
+void IgnoreFileSizeSignal() {
+    static const bool done = [] {
+        struct sigaction current {};
+        if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+bool CopyExtendedAttributes(int from, int to) {
+    ssize_t listSize = flistxattr(from, nullptr, 0);
+    if (listSize < 0)
+        return errno == ENOTSUP;
+    std::string names(static_cast<std::size_t>(listSize), '\0');
+    listSize = flistxattr(from, names.data(), names.size());
+    if (listSize < 0)
+        return false;
+    names.resize(static_cast<std::size_t>(listSize));
+    std::string value;
+    // The list is a run of names, each ended by a NUL.
+    for (std::size_t start = 0; start < names.size();
+         start += std::strlen(names.c_str() + start) + 1) {
+        const char* name = names.c_str() + start;
+        const ssize_t valueSize = fgetxattr(from, name, nullptr, 0);
+        if (valueSize < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(valueSize));
+        if (fgetxattr(from, name, value.data(), value.size()) != valueSize ||
+            fsetxattr(to, name, value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A hidden name beside `original` that says whose it is, should it ever be seen.
+std::string TemporaryNameFor(const std::string& original) {
+    static std::mt19937 random{std::random_device{}()};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".eolvert-%06x",
+                  static_cast<unsigned>(random() & 0xffffff));
+    // Stay well inside NAME_MAX, whatever the original's length.
+    return "." + original.substr(0, 200) + suffix;
+}
+
+// Gives the nameless file `file` the name `name` in `folder`.
+bool LinkNameless(int file, int folder, const std::string& name) {
+    if (linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    // AT_EMPTY_PATH needs a privilege that most users lack; the /proc link needs none.
+    if (errno != ENOENT && errno != EPERM)
+        return false;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(file);
+    return linkat(AT_FDCWD, procPath.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+} // namespace
+
+FileRewriter::FileRewriter(const std::string& path, std::string_view oldContent, bool syncToDisk)
+    : oldContent(oldContent), syncToDisk(syncToDisk) {
+    IgnoreFileSizeSignal();
+    const std::string finalPath = FinalLinkTarget(path);
+    targetName = NameOf(finalPath);
+    folder.Reset(open(FolderOf(finalPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    // Checked before the open too, so that a read-only file is never opened for writing.
+    if (!folder || fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || IsReadOnly(status))
+        throw EFCreateError(path);
+    target.Reset(openat(folder.Get(), targetName.c_str(),
+                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target || fstat(target.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        IsReadOnly(status))
+        throw EFCreateError(path);
+    if (!CreateNewFile(status))
+        DropNewFile();
+}
+
+FileRewriter::~FileRewriter() {
+    if (committed)
+        return;
+    if (InPlace())
+        PutOldContentBack();
+    else
+        DropNewFile();
+}
+
+bool FileRewriter::CreateNewFile(const struct stat& original) {
+    // In a sticky folder such as /tmp only the owner of a file (or of the folder) may rename over
+    // it; whoever is not cannot give a new file that owner either, so such a file is rewritten
+    // in place by the owner rule.
+    if (original.st_nlink > 1)
+        return false;
+    newFile.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!newFile && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        CreateNamedNewFile();
+    return newFile && GiveAttributes(original);
+}
+
+void FileRewriter::CreateNamedNewFile() {
+    for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
+        const std::string name = TemporaryNameFor(targetName);
+        newFile.Reset(openat(folder.Get(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (newFile) {
+            newFileName = name;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+bool FileRewriter::GiveAttributes(const struct stat& original) {
+    struct stat created {};
+    if (fstat(newFile.Get(), &created) != 0)
+        return false;
+    if ((created.st_uid != original.st_uid || created.st_gid != original.st_gid) &&
+        fchown(newFile.Get(), original.st_uid, original.st_gid) != 0)
+        return false;
+    // After the owner: changing the owner clears the set-user-ID and set-group-ID bits.
+    const mode_t mode = original.st_mode & 07777;
+    if (fchmod(newFile.Get(), mode) != 0)
+        return false;
+    // Where the user is not in the file's group, fchmod drops set-group-ID without failing.
+    if ((mode & (S_ISUID | S_ISGID)) &&
+        (fstat(newFile.Get(), &created) != 0 || (created.st_mode & 07777) != mode))
+        return false;
+    return CopyExtendedAttributes(target.Get(), newFile.Get());
+}
+
+void FileRewriter::DropNewFile() {
+    if (!newFileName.empty())
+        unlinkat(folder.Get(), newFileName.c_str(), 0);
+    newFileName.clear();
+    newFile.Reset();
+}
+
+void FileRewriter::PutOldContentBack() {
+    if (!targetTouched)
+        return;
+    // Only what was overwritten goes back: those bytes lie in blocks the file already had, so this
+    // holds where the new content failed for want of space or past the file size limit.
+    const std::size_t overwritten =
+        static_cast<std::size_t>(std::min<std::uint64_t>(written, oldContent.size()));
+    std::size_t done = 0;
+    while (done < overwritten) {
+        const ssize_t put =
+            pwrite(target.Get(), oldContent.data() + done,
+                   std::min(overwritten - done, maxPerWrite), static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<std::size_t>(put);
+    }
+    if (ftruncate(target.Get(), static_cast<off_t>(oldContent.size())) == 0 && syncToDisk)
+        fsync(target.Get());
+}
+
+void FileRewriter::Write(const char* data, std::size_t size) {
+    const int out = InPlace() ? target.Get() : newFile.Get();
+    targetTouched = targetTouched || InPlace();
+    while (size > 0) {
+        const ssize_t done = write(out, data, std::min(size, maxPerWrite));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            throw EWriteError();
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        written += static_cast<std::uint64_t>(done);
+    }
+}
+
+void FileRewriter::Commit() {
+    if (InPlace()) {
+        targetTouched = true;
+        if (ftruncate(target.Get(), static_cast<off_t>(written)) != 0 ||
+            (syncToDisk && fsync(target.Get()) != 0))
+            throw EWriteError();
+        committed = true;
+        return;
+    }
+    if (syncToDisk && fsync(newFile.Get()) != 0)
+        throw EWriteError();
+    LinkNewFileOverTarget();
+    committed = true;
+    if (syncToDisk) {
+        // The rename lives in the folder; flush that too. The content is already safe and in
+        // place, so a folder that cannot be flushed is no reason to report a failure.
+        const FileDescriptor folderForSync(
+            openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folderForSync)
+            fsync(folderForSync.Get());
+    }
+}
+
+void FileRewriter::LinkNewFileOverTarget() {
+    for (int attempt = 0; newFileName.empty(); ++attempt) {
+        const std::string name = TemporaryNameFor(targetName);
+        if (LinkNameless(newFile.Get(), folder.Get(), name))
+            newFileName = name;
+        else if (errno != EEXIST || attempt == maxNameAttempts)
+            throw EWriteError();
+    }
+    if (renameat(folder.Get(), newFileName.c_str(), folder.Get(), targetName.c_str()) != 0)
+        throw EWriteError();
+    newFileName.clear();
+}

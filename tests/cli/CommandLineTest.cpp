@@ -1,0 +1,88 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto toWindows = ConversionMode::UnixToWindows;
+constexpr auto toUnix = ConversionMode::WindowsToUnix;
+
+TEST(ParseCommandLine, ReadsOptionsAndPaths) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        ConversionMode mode;
+        bool quiet;
+        bool sync;
+        std::string saveList;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"defaults", {"a.txt"}, toWindows, false, false, "", {"a.txt"}},
+        {"long options",
+         {"--to-unix", "--quiet", "--sync", "a", "b"},
+         toUnix,
+         true,
+         true,
+         "",
+         {"a", "b"}},
+        {"grouped short options", {"-uq", "a"}, toUnix, true, false, "", {"a"}},
+        {"same direction twice", {"-u", "-u", "a"}, toUnix, false, false, "", {"a"}},
+        {"options after paths", {"a", "-u", "b"}, toUnix, false, false, "", {"a", "b"}},
+        {"-o with its value apart", {"-o", "list", "a"}, toWindows, false, false, "list", {"a"}},
+        {"-o with its value attached", {"-qolist", "a"}, toWindows, true, false, "list", {"a"}},
+        {"--save-list=", {"--save-list=l.txt", "a"}, toWindows, false, false, "l.txt", {"a"}},
+        {"--save-list apart", {"--save-list", "-u", "a"}, toWindows, false, false, "-u", {"a"}},
+        {"-- ends the options",
+         {"-u", "--", "-w.txt", "--"},
+         toUnix,
+         false,
+         false,
+         "",
+         {"-w.txt", "--"}},
+        {"a lone dash is a path", {"-"}, toWindows, false, false, "", {"-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine commandLine = ParseCommandLine(c.arguments);
+        EXPECT_EQ(commandLine.mode, c.mode);
+        EXPECT_EQ(commandLine.quiet, c.quiet);
+        EXPECT_EQ(commandLine.syncToDisk, c.sync);
+        EXPECT_EQ(commandLine.saveList, c.saveList);
+        EXPECT_EQ(commandLine.paths, c.paths);
+    }
+}
+
+TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"-x", "a"}, "unknown option -x"},
+        {{"--to-mac", "a"}, "unknown option --to-mac"},
+        {{"-w", "-u", "a"}, "-w and -u exclude each other"},
+        {{"-wu", "a"}, "-w and -u exclude each other"},
+        {{"a", "-o"}, "option -o needs a value"},
+        {{"a", "--save-list"}, "option --save-list needs a value"},
+        {{"--quiet=yes", "a"}, "option --quiet takes no value"},
+        {{"-q"}, "no PATH given"},
+        {{}, "no PATH given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            ParseCommandLine(c.arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST(ParseCommandLine, HelpAndVersionNeedNoPath) {
+    EXPECT_TRUE(ParseCommandLine({"--help"}).showHelp);
+    EXPECT_TRUE(ParseCommandLine({"-h"}).showHelp);
+    EXPECT_TRUE(ParseCommandLine({"-V"}).showVersion);
+    EXPECT_TRUE(ParseCommandLine({"--version"}).showVersion);
+}
+
+} // namespace
