@@ -8,8 +8,11 @@
 #include "app/Product.h"
 #include "app/ResultList.h"
 #include "app/SpeedButton.h"
+#include "convert/LineEndingConverter.h"
 #include "platform/FileExists.h"
 #include "platform/PlatformError.h"
+#include "settings/ContextMenuVerbs.h"
+#include "settings/ExtensionsSetting.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,16 +36,22 @@ T_MainForm::T_MainForm(TFormDialogs formDialogs, QWidget* parent)
     CreateMenus();
     setCentralWidget(CreateClientArea());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    SetUpComponents();
+    applicationHint = new TApplicationHint(this);
+    ConnectHandlers();
+    Guarded([this] { FormCreate(this); });
+}
+
+void T_MainForm::SetUpComponents() {
+    Ostrel_Registry.SetApplicationName("Eolvert");
+    Ostrel_Registry.SetCompany("Ostrel");
+    Ostrel_Registry.SetSection("Software\\Ostrel\\Eolvert");
 
     TSaveDialog& saveDialog = *dialogs.SaveDialog;
     saveDialog.Title = "Save List of Modifyed Files ...";
     saveDialog.Filter = "Text File ( *.txt )|*.txt|Any File ( *.* )|*.*";
     saveDialog.InitialDir = ".";
     saveDialog.DefaultExt = "*.txt";
-
-    applicationHint = new TApplicationHint(this);
-    ConnectHandlers();
-    Guarded([this] { FormCreate(this); });
 }
 
 template <typename Handler> void T_MainForm::Guarded(Handler&& handler) {
@@ -92,6 +101,8 @@ void T_MainForm::showEvent(QShowEvent* event) {
 }
 
 void T_MainForm::FormCreate(QObject*) {
+    // ExtensionList and WorkBuffer are made empty with the window.
+    RegisterFolderVerb();
     applicationHint->OnHint = [this] { Guarded([this] { ShowAppHint(applicationHint); }); };
     SingleFile.clear();
     StartFolder.clear();
@@ -110,6 +121,8 @@ void T_MainForm::FormCreate(QObject*) {
 }
 
 void T_MainForm::FormShow(QObject*) {
+    StoredMask = LoadExtensions(Ostrel_Registry);
+    Edit1->setText(QString::fromStdString(StoredMask));
     const std::string argument = ParamStr(1);
     if (FileExists(argument))
         SingleFile = argument;
@@ -140,7 +153,34 @@ void T_MainForm::WindowstoUnix1Click(QObject*) {
     WindowstoUnix1->setChecked(true);
 }
 
-void T_MainForm::Start_SBClick(QObject*) {}
+void T_MainForm::Start_SBClick(QObject*) {
+    if (!SingleFile.empty())
+        RunSingleFile();
+}
+
+ConversionMode T_MainForm::CurrentMode() const {
+    return RB1->isChecked() ? ConversionMode::UnixToWindows : ConversionMode::WindowsToUnix;
+}
+
+void T_MainForm::RunSingleFile() {
+    ModifiedCount = 0;
+    TotalCount = 0;
+    RichEdit1->Clear();
+    // Both counts stay 0 for a file that is not modified: the total counts only what changed.
+    if (ConvertFile(SingleFile, CurrentMode(), WorkBuffer)) {
+        ModifiedCount = 1;
+        TotalCount = 1;
+        RichEdit1->Add(SingleFile);
+    }
+    ShowCounts();
+    SingleFile.clear();
+    Label2->clear();
+}
+
+void T_MainForm::ShowCounts() {
+    Panel1->SetCaption("Modifyed : " + QString::number(ModifiedCount));
+    Panel4->SetCaption("Total : " + QString::number(TotalCount));
+}
 
 void T_MainForm::SaveAs1Click(QObject*) {
     if (RichEdit1->Lines().empty())

@@ -2,6 +2,9 @@
 
 #include "app/ErrorBox.h"
 #include "app/SaveDialog.h"
+#include "convert/ConversionMode.h"
+#include "convert/WorkBuffer.h"
+#include "settings/Ostrel_Reg.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -55,6 +58,7 @@ private:
     QWidget* CreateResultPage();
     QWidget* CreateHelpPage();
     void CreateAboutPanel(QWidget* parent);
+    void SetUpComponents();
     void ConnectHandlers();
 
     // Runs `handler` inside the guard: a platform error ends it and is shown in the error box.
@@ -76,6 +80,13 @@ private:
     void Help2Click(QObject* sender);
     void Panel12Click(QObject* sender);
     void Exit1Click(QObject* sender);
+
+    // The direction that RB1 and RB2 hold.
+    ConversionMode CurrentMode() const;
+    // Converts the file named on the command line, once.
+    void RunSingleFile();
+    // Shows ModifiedCount and TotalCount on their panels.
+    void ShowCounts();
 
     // Controls and components, named as in the form.
     TPanel* Panel2 = nullptr;
@@ -118,11 +129,13 @@ private:
     QMenu* PopupMenu = nullptr;
     QAction* SaveAs1 = nullptr;
 
+    TOstrel_Registry Ostrel_Registry;
     TFormDialogs dialogs;
     TApplicationHint* applicationHint = nullptr;
     bool shownOnce = false;
 
     // The window's own fields.
+    ::WorkBuffer WorkBuffer;
     std::int32_t TotalCount = 0;
     std::int32_t ModifiedCount = 0;
     std::string SingleFile;

@@ -1,5 +1,5 @@
-// The GUI tests drive the real window without a display, and keep the settings they write
-// away from the user's own.
+// The GUI tests drive the real window without a display, and keep whatever they write to the
+// user's settings and data folders away from the user's own.
 
 #include "TempDir.h"
 
@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const TempDir configHome;
     setenv("XDG_CONFIG_HOME", configHome.Path().c_str(), 1);
+    const TempDir dataHome;
+    setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
     const TempDir runtimeDir;
     setenv("XDG_RUNTIME_DIR", runtimeDir.Path().c_str(), 0);
     standardHandler = qInstallMessageHandler(DropPlatformNoise);

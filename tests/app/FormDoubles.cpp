@@ -19,6 +19,11 @@ bool TScriptedSaveDialog::Execute(QWidget*) {
     return true;
 }
 
+void FormTest::StoreHive(const std::string& root, const std::string& text) {
+    MakeDirs(configHome / "eolvert/registry");
+    WriteFile(configHome / ("eolvert/registry/" + root + ".reg"), text);
+}
+
 void FormTest::Open(const std::vector<std::string>& arguments) {
     std::vector<std::string> commandLine{"eolvert"};
     commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
@@ -31,6 +36,9 @@ void FormTest::Open(const std::vector<std::string>& arguments) {
     saveDialog = scriptedSaveDialog.get();
     dialogs.ErrorBox = std::move(recordingErrorBox);
     dialogs.SaveDialog = std::move(scriptedSaveDialog);
+    // A window opening under the pointer shows the hint there; start with the pointer off it.
+    QCursor::setPos(0, 0);
+    QCoreApplication::processEvents();
     form = std::make_unique<T_MainForm>(std::move(dialogs));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedEnv.h"
+#include "TempDir.h"
 #include "app/ErrorBox.h"
 #include "app/MainUnit.h"
 #include "app/SaveDialog.h"
@@ -36,9 +38,14 @@ public:
     bool Execute(QWidget* owner) override;
 };
 
-/// The real window, shown, with the error box and the dialogs replaced by the doubles above.
+/// The real window, shown, with the error box and the dialogs replaced by the doubles above, and
+/// with a registry of its own that starts empty.
 class FormTest : public testing::Test {
 protected:
+    /// Puts `text` in the registry file of the root `root` ("HKEY_CLASSES_ROOT") before the
+    /// window starts.
+    void StoreHive(const std::string& root, const std::string& text);
+
     /// Starts the window as the program entry does, with `arguments` after the program's name.
     void Open(const std::vector<std::string>& arguments = {});
 
@@ -56,6 +63,8 @@ protected:
     /// Chooses the menu item named `name`.
     void Choose(const char* name);
 
+    TempDir configHome;
+    ScopedEnv registryHome{"XDG_CONFIG_HOME", configHome.Path()};
     std::unique_ptr<T_MainForm> form;
     TRecordingErrorBox* errorBox = nullptr;
     TScriptedSaveDialog* saveDialog = nullptr;
