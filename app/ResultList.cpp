@@ -16,4 +16,7 @@ void TResultList::Clear() {
 void TResultList::Add(const std::string& path) {
     lines.push_back(path);
     appendPlainText(DisplayPath(path));
+    // The view follows the new line, but at its start: that is where paths differ.
+    moveCursor(QTextCursor::End);
+    moveCursor(QTextCursor::StartOfBlock);
 }

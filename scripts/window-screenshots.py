@@ -63,7 +63,7 @@ def shoot(box, name):
 
 def main():
     program = sys.argv[1]
-    with tempfile.TemporaryDirectory() as folder:
+    with tempfile.TemporaryDirectory(prefix="eolvert-") as folder:
         sample = os.path.join(folder, "notes", "meeting", "2026-12-17 minutes.txt")
         os.makedirs(os.path.dirname(sample))
         with open(sample, "wb") as file:
