@@ -1,5 +1,11 @@
 # A thin wrapper over CMake presets; all build logic lives in CMakeLists.txt.
-BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
+# shared-mime-info: its glob list gives the file types of the mask's extensions their MIME types.
+BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-dev libgmock-dev \
+	shared-mime-info
+# desktop-file-utils: desktop-file-validate checks the written desktop entries.
+# libglib2.0-bin: gio launches a written entry to check the program gets its exact path.
+# locales: the folder scanner's tests build a locale whose collation is not code point order.
+TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
 
 .PHONY: all build run test bench
@@ -15,6 +21,7 @@ run: build
 	@scripts/run-window.sh build/bin $(ARGS)
 
 test: build
+	@scripts/install-deps.sh $(TEST_PACKAGES)
 	@ctest --preset default
 
 bench:

@@ -10,6 +10,6 @@ if [[ ! -x $bin/eolvert ]]; then
 fi
 if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-} ]]; then
     echo "No display to open the window on; use $bin/eolvert-cli instead (see $bin/eolvert-cli --help)." >&2
-    exit 1
+    exit 0
 fi
 exec "$bin/eolvert" "$@"

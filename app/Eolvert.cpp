@@ -1,0 +1,16 @@
+#include "app/CommandLine.h"
+#include "app/MainUnit.h"
+#include "app/Product.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Where the window has no caption of its own, the desktop shows this title instead.
+    QApplication::setApplicationName(Product::ApplicationTitle);
+    SetCommandLine({argv, argv + argc});
+
+    T_MainForm mainForm;
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// Writes `lines` to `fileName`, each followed by CR LF and otherwise byte for byte, replacing any
+/// file of that name. Throws EFCreateError when the file cannot be created for writing (a
+/// read-only file, a folder or other non-file, a folder without write access) and EWriteError
+/// when not every byte could be written.
+void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& fileName);

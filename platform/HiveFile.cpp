@@ -1,0 +1,135 @@
+#include "platform/HiveFile.h"
+
+#include "platform/FileExists.h"
+#include "platform/PlatformError.h"
+#include "platform/RegFile.h"
+#include "platform/ReplaceFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+/// Closes a descriptor at the end of a scope (which also releases a flock held on it).
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0)
+            close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return fd; }
+
+private:
+    int fd;
+};
+
+std::string ParentFolder(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+/// The file to replace: a hive kept elsewhere through a symbolic link is replaced where it lies,
+/// so the link stays a link.
+std::string RealPath(const std::string& path) {
+    std::error_code error;
+    auto real = std::filesystem::canonical(path, error);
+    return error ? path : real.string();
+}
+
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& reason) {
+    throw ERegistryException("Cannot read registry file " + path + ": " + reason);
+}
+
+} // namespace
+
+HiveFile::HiveFile(const std::string& folder, std::string rootName)
+    : folder(folder), rootName(std::move(rootName)), path(folder + "/" + this->rootName + ".reg") {}
+
+std::optional<RegKey> HiveFile::Load() const {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT)
+            return RegKey();
+        if (errno == EACCES || errno == EPERM)
+            return std::nullopt;
+        ThrowReadError(path, std::strerror(errno));
+    }
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        ThrowReadError(path, "not a regular file");
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ThrowReadError(path, std::strerror(errno));
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return ParseRegFile(text, rootName, path);
+}
+
+bool HiveFile::MayWrite() const {
+    std::string replaced = path;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+        if (IsReadOnly(status) || access(path.c_str(), W_OK) != 0)
+            return false;
+        replaced = RealPath(path);
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    std::string existing = ParentFolder(replaced);
+    while (stat(existing.c_str(), &status) != 0) {
+        if (errno != ENOENT || existing == ParentFolder(existing))
+            return false;
+        existing = ParentFolder(existing);
+    }
+    return S_ISDIR(status.st_mode) && access(existing.c_str(), W_OK | X_OK) == 0;
+}
+
+bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
+    if (!MayWrite())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return false;
+    FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.Get() < 0)
+        return false;
+    while (flock(lock.Get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            return false;
+    // Only now, under the lock, is the file read: a change another process made before we got
+    // the lock is then part of what we write back.
+    std::optional<RegKey> hive = Load();
+    if (!hive)
+        return false;
+    if (!change(*hive))
+        return true;
+    return Replace(FormatRegFile(*hive, rootName));
+}
+
+bool HiveFile::Replace(const std::string& text) const {
+    const std::string target = RealPath(path);
+    struct stat old {};
+    const mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
+    if (!ReplaceFile(target, text, mode))
+        return false;
+    // The rename itself is durable only once the folder is flushed.
+    FileDescriptor folderFd(open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() >= 0)
+        fsync(folderFd.Get());
+    return true;
+}

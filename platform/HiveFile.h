@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/RegHive.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+/// The file that keeps one registry root, `<folder>/<rootName>.reg`, with the lock file
+/// `<rootName>.reg.lock` beside it that serialises the processes changing it.
+class HiveFile {
+public:
+    HiveFile(const std::string& folder, std::string rootName);
+
+    /// The stored tree, read afresh; an empty tree when the file does not exist, nothing when the
+    /// user may not read it. Throws ERegistryException when the file is damaged (naming it and
+    /// the line) or cannot be read for another reason.
+    std::optional<RegKey> Load() const;
+
+    /// True when the user may change the hive: the file, when it exists, is writable and not
+    /// read-only (no write permission for anyone, refused even to root), and the folder that will
+    /// hold its replacement (or the nearest existing folder above a missing one) is writable.
+    bool MayWrite() const;
+
+    /// Changes the hive without losing a change made by another process: takes the lock, loads the
+    /// file afresh, lets `change` modify the tree and, when `change` returns true, replaces the
+    /// file by a complete new one (written beside it, flushed, renamed over it). Returns false when
+    /// the user may not write the hive or the new file could not be put in place; the stored file
+    /// is then as it was. Throws like Load, before anything is written, when the file is damaged.
+    bool Update(const std::function<bool(RegKey&)>& change) const;
+
+private:
+    bool Replace(const std::string& text) const;
+
+    std::string folder;
+    std::string rootName;
+    std::string path;
+};

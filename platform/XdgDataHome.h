@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+/// The user's data folder of the XDG base directories: $XDG_DATA_HOME when it holds an absolute
+/// path, else the home folder ($HOME, or the password database's entry when $HOME is unset or
+/// empty) followed by "/.local/share". Empty when no home folder can be found. Nothing is created.
+std::string XdgDataHome();

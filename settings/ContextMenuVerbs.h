@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The menu text of the folder verb and of every file-type verb.
+inline const std::string VerbCaption = "Ostrel  &Eolvert";
+/// The name of the verb under a file type.
+inline const std::string FileTypeVerbName = "Eolvert";
+
+/// The full path of the running program's file. Throws EPlatformError when it cannot be found.
+std::string RunningProgramPath();
+
+/// The command line of the verbs: `programPath` in double quotes, a blank, then "%1" in double
+/// quotes, which the file manager replaces by the chosen folder or file.
+std::string VerbCommandLine(const std::string& programPath);
+
+/// Writes the folder verb under HKEY_CLASSES_ROOT: sets the default value of
+/// Directory\shell\Ostrel.Eolvert to VerbCaption when it differs, and always writes the command
+/// line for `programPath` as the default value of its command key. Keys are created as needed; a
+/// key that cannot be opened or created (no rights) is skipped without a word. Throws
+/// ERegistryException "Invalid data type for ''" when the verb's default value is not a text;
+/// the command key is then not written.
+void RegisterFolderVerb(const std::string& programPath = RunningProgramPath());
+
+/// Appends the entries of `mask` to `extensionList`: the parts between ",", ";" and "|", each
+/// without its "*" and "?" characters, blanks kept. Every separator ends an entry, empty or not,
+/// and the last part is an entry too; an empty mask adds none. "*.txt; *.htm" gives ".txt" and
+/// " .htm", "*.*" gives ".", "*" gives one empty entry.
+void SplitExtensions(const std::string& mask, std::vector<std::string>& extensionList);
+
+/// The file type registered for the extension `ext` (the default value of HKEY_CLASSES_ROOT\ext),
+/// or the empty text when there is none or `ext` is empty. Throws ERegistryException "Invalid data
+/// type for ''" when that default value is not a text.
+std::string FileTypeOfExtension(const std::string& ext);
+
+/// Adds the verb FileTypeVerbName to the file type of every entry of `extensionList`, in order:
+/// the type registered for the entry, or the entry itself when none is (see AddFileTypeVerb for
+/// the key names, and for entries that name no file type). The command starts `programPath`.
+/// Throws on the first entry whose verb cannot be written; later entries get none.
+void RegisterFileTypeVerbs(const std::vector<std::string>& extensionList,
+                           const std::string& programPath = RunningProgramPath());
+
+/// Removes the verb FileTypeVerbName from the file type of every entry of `extensionList`, found
+/// as RegisterFileTypeVerbs finds it (see RemoveFileTypeVerb).
+void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList);

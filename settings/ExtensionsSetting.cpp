@@ -1,0 +1,16 @@
+#include "settings/ExtensionsSetting.h"
+
+namespace {
+
+const std::string Subkey = "General";
+const std::string ValueName = "Extensions";
+
+} // namespace
+
+std::string LoadExtensions(const TOstrel_Registry& store) {
+    return store.ReadSetting(Subkey, ValueName, DefaultMask);
+}
+
+void SaveExtensions(const TOstrel_Registry& store, const std::string& mask) {
+    store.WriteSetting(Subkey, ValueName, mask, true);
+}

@@ -1,0 +1,62 @@
+#include "FormDoubles.h"
+
+#include "app/CommandLine.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QTest>
+
+void TRecordingErrorBox::Show(QWidget*, const QString& caption, const QString& text) {
+    Reports.push_back({caption, text});
+}
+
+bool TScriptedSaveDialog::Execute(QWidget*) {
+    ++Executions;
+    if (!Answer)
+        return false;
+    FileName = *Answer;
+    return true;
+}
+
+void FormTest::StoreHive(const std::string& root, const std::string& text) {
+    MakeDirs(configHome / "eolvert/registry");
+    WriteFile(configHome / ("eolvert/registry/" + root + ".reg"), text);
+}
+
+void FormTest::Open(const std::vector<std::string>& arguments) {
+    std::vector<std::string> commandLine{"eolvert"};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    SetCommandLine(commandLine);
+
+    TFormDialogs dialogs;
+    auto recordingErrorBox = std::make_unique<TRecordingErrorBox>();
+    auto scriptedSaveDialog = std::make_unique<TScriptedSaveDialog>();
+    errorBox = recordingErrorBox.get();
+    saveDialog = scriptedSaveDialog.get();
+    dialogs.ErrorBox = std::move(recordingErrorBox);
+    dialogs.SaveDialog = std::move(scriptedSaveDialog);
+    // A window opening under the pointer shows the hint there; start with the pointer off it.
+    QCursor::setPos(0, 0);
+    QCoreApplication::processEvents();
+    form = std::make_unique<T_MainForm>(std::move(dialogs));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void FormTest::Click(QWidget* widget, QPoint place) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, place);
+}
+
+void FormTest::PointAt(QWidget* widget, QPoint place) {
+    // The platform moves its pointer: the window under it is entered first, then the move
+    // reaches the widgets, as a real pointer does.
+    QCursor::setPos(widget->mapToGlobal(place.isNull() ? widget->rect().center() : place));
+    QCoreApplication::processEvents();
+}
+
+void FormTest::Choose(const char* name) {
+    QAction* item = Find<QAction>(name);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "app/ErrorBox.h"
+#include "app/MainUnit.h"
+#include "app/SaveDialog.h"
+
+#include <QPoint>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+
+/// Records each error report instead of showing a message box.
+class TRecordingErrorBox : public TErrorBox {
+public:
+    struct TReport {
+        QString Caption;
+        QString Text;
+    };
+    std::vector<TReport> Reports;
+
+    void Show(QWidget* owner, const QString& caption, const QString& text) override;
+};
+
+/// Answers as the test told it to instead of asking the user.
+class TScriptedSaveDialog : public TSaveDialog {
+public:
+    /// The name the user "chooses"; none means the user cancels.
+    std::optional<std::string> Answer;
+    int Executions = 0;
+
+    bool Execute(QWidget* owner) override;
+};
+
+/// The real window, shown, with the error box and the dialogs replaced by the doubles above, and
+/// with a registry of its own that starts empty.
+class FormTest : public testing::Test {
+protected:
+    /// Puts `text` in the registry file of the root `root` ("HKEY_CLASSES_ROOT") before the
+    /// window starts.
+    void StoreHive(const std::string& root, const std::string& text);
+
+    /// Starts the window as the program entry does, with `arguments` after the program's name.
+    void Open(const std::vector<std::string>& arguments = {});
+
+    /// The control or component named `name`; fails the test when there is none.
+    template <typename Control> Control* Find(const char* name) {
+        auto* control = form->findChild<Control*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    /// Clicks `widget` with the left button at `place` (its middle by default), where it is on
+    /// screen: whatever is visible there receives the click.
+    void Click(QWidget* widget, QPoint place = {});
+    /// Moves the pointer over `widget` at `place`, its middle by default.
+    void PointAt(QWidget* widget, QPoint place = {});
+    /// Chooses the menu item named `name`.
+    void Choose(const char* name);
+
+    TempDir configHome;
+    ScopedEnv registryHome{"XDG_CONFIG_HOME", configHome.Path()};
+    std::unique_ptr<T_MainForm> form;
+    TRecordingErrorBox* errorBox = nullptr;
+    TScriptedSaveDialog* saveDialog = nullptr;
+};

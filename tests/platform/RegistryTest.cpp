@@ -1,0 +1,386 @@
+#include "platform/Registry.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "platform/PlatformError.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+/// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
+int RunInChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == 0) {
+        int status = 100;
+        try {
+            status = body();
+        } catch (...) {
+            status = 101;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Drops to the user and group nobody (65534) with no supplementary groups, as
+/// `setpriv --reuid=65534 --regid=65534 --clear-groups` does.
+bool BecomeNobody() {
+    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ERegistryException& error) {
+        return error.what();
+    }
+    return "";
+}
+
+class RegistryTest : public ::testing::Test {
+protected:
+    std::string Folder() const { return dir / "registry"; }
+    std::string HivePath(const char* root = "HKEY_CURRENT_USER") const {
+        return Folder() + "/" + root + ".reg";
+    }
+    std::string Hive() const { return ReadFile(HivePath()); }
+    void StoreHive(const std::string& text) {
+        MakeDirs(Folder());
+        WriteFile(HivePath(), text);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(RegistryTest, OpenKeyCreatesEveryMissingKeyInTheCaseGiven) {
+    TRegistry registry(Folder());
+    EXPECT_FALSE(registry.OpenKey("Software\\Ostrel", false));
+    EXPECT_FALSE(std::filesystem::exists(HivePath()));
+    ASSERT_TRUE(registry.OpenKey("Software\\Ostrel\\Eolvert", true));
+    ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\ostrel\\General", true));
+    registry.WriteString("Extensions", "*.txt");
+    EXPECT_EQ(Hive(), "REGEDIT4\n\n"
+                      "[HKEY_CURRENT_USER\\Software]\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Ostrel]\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert]\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Ostrel\\General]\n"
+                      "\"Extensions\"=\"*.txt\"\n\n");
+}
+
+TEST_F(RegistryTest, PathsAreTakenFromTheOpenKeyUnlessTheyBeginWithABackslash) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\a\\b\\c]\n\"at\"=\"abc\"\n"
+              "[HKEY_CURRENT_USER\\b]\n\"at\"=\"b\"\n[HKEY_CURRENT_USER]\n\"at\"=\"root\"\n");
+    const struct {
+        const char* first;
+        const char* second;
+        const char* at; // the value "at" of the key then open; null when the second open fails
+    } cases[] = {
+        {"a", "b\\c", "abc"},    {"a", "\\b", "b"},        {"a\\", "b\\c\\", "abc"},
+        {"a\\b", "", nullptr},   {"", "b", "b"},           {"\\", "a\\b\\c", "abc"},
+        {"a", "\\\\b", nullptr}, {"a", "b\\\\c", nullptr}, {"a", "x", nullptr},
+        {"A\\B", "C", "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        TRegistry registry(Folder());
+        ASSERT_TRUE(registry.OpenKey(c.first, false));
+        bool opened = registry.OpenKey(c.second, false);
+        if (c.at) {
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(registry.ReadString("AT"), c.at);
+        } else if (std::string(c.second).empty()) {
+            EXPECT_TRUE(opened) << "an empty path opens the open key again";
+        } else {
+            EXPECT_FALSE(opened);
+        }
+    }
+}
+
+TEST_F(RegistryTest, AFailedOpenLeavesTheOpenKeyAsItWas) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"v\"=\"in a\"\n");
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKey("a", false));
+    EXPECT_FALSE(registry.OpenKey("missing", false));
+    EXPECT_FALSE(registry.OpenKeyReadOnly("\\missing"));
+    EXPECT_EQ(registry.ReadString("v"), "in a");
+    registry.CloseKey();
+    EXPECT_FALSE(registry.ValueExists("v"));
+    EXPECT_EQ(registry.ReadString("v"), "");
+}
+
+TEST_F(RegistryTest, ValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKey("k", true));
+    registry.WriteString("Extensions", "a");
+    registry.WriteString("EXTENSIONS", "b");
+    registry.WriteString("", "default");
+    EXPECT_TRUE(registry.ValueExists("extensions"));
+    EXPECT_EQ(registry.ReadString("extensions"), "b");
+    EXPECT_EQ(Hive(),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n\"Extensions\"=\"b\"\n@=\"default\"\n\n");
+}
+
+TEST_F(RegistryTest, ReadStringAcceptsOnlyTextTypes) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n"
+              "\"sz\"=\"text\"\n\"empty\"=\"\"\n\"nodata\"=hex(1):\n"
+              "\"zero\"=hex(1):61,00,62,00\n\"expand\"=hex(2):25,61,25,00\n"
+              "\"dword\"=dword:00000001\n\"binary\"=hex:61,00\n\"none\"=hex(0):\n");
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKeyReadOnly("k"));
+    const struct {
+        const char* name;
+        const char* text; // null: the read fails
+    } cases[] = {
+        {"sz", "text"},     {"empty", ""},       {"nodata", ""},
+        {"zero", "a"},      {"expand", "%a%"},   {"absent", ""},
+        {"dword", nullptr}, {"binary", nullptr}, {"none", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text) {
+            EXPECT_EQ(registry.ReadString(c.name), c.text);
+        } else {
+            EXPECT_TRUE(registry.ValueExists(c.name));
+            EXPECT_EQ(ErrorOf([&] { registry.ReadString(c.name); }),
+                      std::string("Invalid data type for '") + c.name + "'");
+        }
+    }
+}
+
+TEST_F(RegistryTest, WriteStringFailsWithoutAWritableOpenKeyAndWritesNothing) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
+    const std::string before = Hive();
+    const std::string failed = "Failed to set data for 'Extensions'";
+
+    TRegistry registry(Folder());
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
+    ASSERT_TRUE(registry.OpenKeyReadOnly("k"));
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
+    EXPECT_EQ(Hive(), before);
+
+    ASSERT_TRUE(registry.OpenKey("\\k", false));
+    TRegistry other(Folder());
+    ASSERT_TRUE(other.DeleteKey("k"));
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
+    EXPECT_EQ(Hive(), "REGEDIT4\n\n");
+
+    ASSERT_TRUE(registry.OpenKey("\\k", true));
+    const std::string recreated = Hive();
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("a\nb", "x"); }), "Failed to set data for 'a\nb'");
+    EXPECT_EQ(Hive(), recreated);
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesEverythingBelowAndNeverTheKeyItIsTakenFrom) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\t\\shell\\Eolvert\\Command]\n@=\"cmd\"\n"
+              "[HKEY_CURRENT_USER\\t\\shell\\open]\n[HKEY_CURRENT_USER]\n\"keep\"=\"x\"\n");
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKey("t\\shell", false));
+    EXPECT_FALSE(registry.DeleteKey(""));
+    EXPECT_FALSE(registry.DeleteKey("\\"));
+    EXPECT_FALSE(registry.DeleteKey("missing"));
+    EXPECT_TRUE(registry.KeyExists("eolvert"));
+    EXPECT_TRUE(registry.DeleteKey("EOLVERT"));
+    EXPECT_FALSE(registry.KeyExists("Eolvert"));
+    EXPECT_FALSE(registry.DeleteKey("Eolvert"));
+    EXPECT_EQ(Hive(), "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"keep\"=\"x\"\n\n"
+                      "[HKEY_CURRENT_USER\\t]\n\n[HKEY_CURRENT_USER\\t\\shell]\n\n"
+                      "[HKEY_CURRENT_USER\\t\\shell\\open]\n\n");
+}
+
+TEST_F(RegistryTest, EachRootHasItsOwnFile) {
+    TRegistry registry(Folder());
+    registry.SetRootKey(RegistryRoot::ClassesRoot);
+    ASSERT_TRUE(registry.OpenKey("\\.txt", true));
+    registry.SetRootKey(RegistryRoot::LocalMachine);
+    EXPECT_FALSE(registry.ValueExists("")) << "selecting a root closes the open key";
+    ASSERT_TRUE(registry.OpenKey("Software", true));
+    EXPECT_EQ(ReadFile(HivePath("HKEY_CLASSES_ROOT")), "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.txt]\n\n");
+    EXPECT_EQ(ReadFile(HivePath("HKEY_LOCAL_MACHINE")),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n\n");
+    EXPECT_FALSE(std::filesystem::exists(HivePath("HKEY_CURRENT_USER")));
+}
+
+TEST_F(RegistryTest, AChangeKeepsEveryOtherValueAsItWas) {
+    const std::string kept = "[HKEY_CURRENT_USER\\Types]\n"
+                             "\"Word\"=dword:0a0b0c0d\n"
+                             "\"Bytes\"=hex:00,01,fe,ff\n"
+                             "\"Expand\"=hex(2):25,48,4f,4d,45,25,00\n"
+                             "\"Multi\"=hex(7):61,00,62,00,00\n"
+                             "\"Quad\"=hex(b):01,00,00,00,00,00,00,00\n"
+                             "\"None\"=hex(0):\n"
+                             "\"Break\"=hex(1):61,0d,0a,62,00\n"
+                             "\"Text\"=\"say \\\"hi\\\" in C:\\\\dir\"\n";
+    StoreHive("REGEDIT4\n\n" + kept + "\n");
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKey("Types", false));
+    registry.WriteString("New", "n");
+    EXPECT_EQ(Hive(), "REGEDIT4\n\n" + kept + "\"New\"=\"n\"\n\n");
+}
+
+TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftByteForByte) {
+    const std::string damaged = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n\"v\"=\"a\"\r\n"
+                                "\"w\"=\"unclosed\r\n";
+    StoreHive(damaged);
+    const std::string message =
+        "Damaged registry file " + HivePath() + ", line 5: a quoted text is not closed";
+    const std::function<void(TRegistry&)> actions[] = {
+        [](TRegistry& r) { r.OpenKey("k", false); },  [](TRegistry& r) { r.OpenKey("new", true); },
+        [](TRegistry& r) { r.OpenKeyReadOnly("k"); }, [](TRegistry& r) { r.KeyExists("k"); },
+        [](TRegistry& r) { r.DeleteKey("k"); },
+    };
+    for (const auto& action : actions) {
+        TRegistry registry(Folder());
+        EXPECT_EQ(ErrorOf([&] { action(registry); }), message);
+    }
+    EXPECT_EQ(Hive(), damaged);
+
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
+    TRegistry opened(Folder());
+    ASSERT_TRUE(opened.OpenKey("k", false));
+    StoreHive(damaged);
+    EXPECT_EQ(ErrorOf([&] { opened.WriteString("v", "x"); }), message);
+    EXPECT_EQ(Hive(), damaged);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
+        << "only the hive and its lock file";
+}
+
+TEST_F(RegistryTest, AReadOnlyHiveOpensOnlyForReading) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
+    chmod(HivePath().c_str(), 0444);
+    const std::string before = Hive();
+    TRegistry registry(Folder());
+    EXPECT_FALSE(registry.OpenKey("k", false));
+    EXPECT_FALSE(registry.OpenKey("new", true));
+    EXPECT_FALSE(registry.KeyExists("k"));
+    EXPECT_FALSE(registry.DeleteKey("k"));
+    ASSERT_TRUE(registry.OpenKeyReadOnly("k"));
+    EXPECT_EQ(registry.ReadString("v"), "stored");
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("v", "x"); }), "Failed to set data for 'v'");
+    EXPECT_EQ(Hive(), before);
+}
+
+TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
+    chmod(dir.Path().c_str(), 0755);
+    chmod(HivePath().c_str(), 0644);
+    const std::string before = Hive();
+    const std::string missingFolder = dir / "missing/registry";
+    // Writable by all, yet its folder is not: the file cannot be replaced.
+    const std::string lockedFolder = dir / "locked";
+    MakeDirs(lockedFolder);
+    WriteFile(lockedFolder + "/HKEY_CURRENT_USER.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
+    chmod((lockedFolder + "/HKEY_CURRENT_USER.reg").c_str(), 0666);
+    chmod(lockedFolder.c_str(), 0755);
+    int status = RunInChild([&] {
+        if (!BecomeNobody())
+            return 90;
+        TRegistry registry(Folder());
+        TRegistry elsewhere(missingFolder);
+        TRegistry everyoneMayWrite(lockedFolder);
+        int faults = 0;
+        faults |= registry.OpenKey("k", false) ? 1 : 0;
+        faults |= registry.KeyExists("k") ? 2 : 0;
+        faults |= registry.DeleteKey("k") ? 4 : 0;
+        faults |= registry.OpenKeyReadOnly("k") && registry.ReadString("v") == "stored" ? 0 : 8;
+        faults |= ErrorOf([&] { registry.WriteString("v", "x"); }).empty() ? 16 : 0;
+        faults |= elsewhere.OpenKey("k", true) ? 32 : 0;
+        faults |= everyoneMayWrite.OpenKey("k", false) ? 64 : 0;
+        return faults;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Hive(), before);
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
+    const std::string before = Hive();
+    int status = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(before.size()), RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TRegistry registry(Folder());
+        if (!registry.OpenKey("k", false))
+            return 1;
+        return ErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); }) ==
+                       "Failed to set data for 'v'"
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Hive(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
+        << "only the hive and its lock file";
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoChange) {
+    constexpr int Changes = 500;
+    auto writer = [&](char prefix) {
+        return [&, prefix] {
+            for (int i = 0; i < Changes; ++i) {
+                TRegistry registry(Folder());
+                if (!registry.OpenKey("Software\\Shared", true))
+                    return 1;
+                registry.WriteString(prefix + std::to_string(i), std::to_string(i));
+            }
+            return 0;
+        };
+    };
+    pid_t first = fork();
+    if (first == 0)
+        _exit(RunInChild(writer('a')));
+    int second = RunInChild(writer('b'));
+    int firstStatus = 0;
+    waitpid(first, &firstStatus, 0);
+    ASSERT_EQ(second, 0);
+    ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKeyReadOnly("Software\\Shared"));
+    for (char prefix : {'a', 'b'})
+        for (int i = 0; i < Changes; ++i)
+            EXPECT_EQ(registry.ReadString(prefix + std::to_string(i)), std::to_string(i));
+}
+
+TEST_F(RegistryTest, AHiveKeptThroughALinkIsReplacedWhereItLies) {
+    MakeDirs(Folder());
+    WriteFile(dir / "kept.reg", "REGEDIT4\n");
+    std::filesystem::create_symlink(dir / "kept.reg", HivePath());
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKey("k", true));
+    EXPECT_TRUE(std::filesystem::is_symlink(HivePath()));
+    EXPECT_EQ(ReadFile(dir / "kept.reg"), "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n\n");
+}
+
+TEST(DefaultRegistryFolder, FollowsXdgConfigHomeElseHome) {
+    ScopedEnv home("HOME", "/home/someone");
+    const struct {
+        const char* configHome;
+        const char* folder;
+    } cases[] = {
+        {"/cfg", "/cfg/eolvert/registry"},
+        {"relative", "/home/someone/.config/eolvert/registry"},
+        {"", "/home/someone/.config/eolvert/registry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configHome);
+        ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(DefaultRegistryFolder(), c.folder);
+    }
+}
+
+} // namespace

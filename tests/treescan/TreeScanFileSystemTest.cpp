@@ -1,0 +1,151 @@
+#include "ScannerTestSupport.h"
+#include "treescan/TreeScan.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    PinnedEnvironment pinned;
+    TempDir dir;
+    TTreeScanner scanner;
+    EventLog log{scanner, dir};
+
+    std::vector<std::string> Walk(const std::string& start) {
+        scanner.FileMask = "*.txt";
+        scanner.InitialDirectory = start;
+        scanner.Search();
+        return log.Lines;
+    }
+};
+
+TEST_F(FileSystemTest, MissingStartFolderIsAnnouncedAndDone) {
+    EXPECT_THAT(Walk(dir / "none"), ElementsAre("found T/none/", "done T/none/"));
+    log.Lines.clear();
+    WriteFile(dir / "file.txt", "");
+    EXPECT_THAT(Walk(dir / "file.txt"), ElementsAre("found T/file.txt/", "done T/file.txt/"));
+}
+
+// Root reads every folder, so the walk runs in a child that has given up root for "nobody".
+std::string WalkAsUnprivilegedUser(const std::string& start) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0))
+            _exit(2);
+        TTreeScanner scanner;
+        std::string events;
+        scanner.OnDirectoryFound = [&](TTreeScanner& s) {
+            events += "found " + s.FileFound() + "\n";
+        };
+        scanner.OnFileFound = [&](TTreeScanner& s) { events += "file " + s.FileFound() + "\n"; };
+        scanner.OnDirectoryDone = [&](TTreeScanner& s) {
+            events += "done " + s.FileFound() + "\n";
+        };
+        scanner.FileMask = "*.txt";
+        scanner.InitialDirectory = start;
+        scanner.Search();
+        const bool written =
+            write(channel[1], events.data(), events.size()) == static_cast<ssize_t>(events.size());
+        _exit(written ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string events;
+    char buffer[4096];
+    for (ssize_t length; (length = read(channel[0], buffer, sizeof buffer)) > 0;)
+        events.append(buffer, static_cast<std::size_t>(length));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed with status " + std::to_string(status);
+    return events;
+}
+
+TEST_F(FileSystemTest, UnreadableFolderIsAnEmptyListing) {
+    MakeDirs(dir / "locked");
+    WriteFile(dir / "locked/x.txt", "");
+    MakeDirs(dir / "open");
+    WriteFile(dir / "open/y.txt", "");
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir / "locked").c_str(), 0300), 0);
+    const std::string root = dir.Path() + "/";
+    EXPECT_EQ(WalkAsUnprivilegedUser(dir.Path()),
+              "found " + root + "\nfound " + root + "locked/\ndone " + root + "locked/\nfound " +
+                  root + "open/\nfile " + root + "open/y.txt\ndone " + root + "open/y.txt\ndone " +
+                  root + "open/y.txt\n");
+    EXPECT_EQ(WalkAsUnprivilegedUser(dir / "locked"),
+              "found " + root + "locked/\ndone " + root + "locked/\n");
+}
+
+TEST_F(FileSystemTest, LinksToFoldersAreNeitherVisitedNorReportedSoCyclesEnd) {
+    MakeDirs(dir / "s");
+    WriteFile(dir / "s/a.txt", "");
+    ASSERT_EQ(symlink("..", (dir / "s/up.txt").c_str()), 0);
+    ASSERT_EQ(symlink(".", (dir / "s/self").c_str()), 0);
+    ASSERT_EQ(symlink("a.txt", (dir / "s/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("gone.txt", (dir / "s/dangling.txt").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "s/pipe.txt").c_str(), 0644), 0);
+    EXPECT_THAT(Walk(dir.Path()),
+                ElementsAre("found T/", "found T/s/", "file T/s/a.txt", "file T/s/link.txt",
+                            "done T/s/link.txt", "done T/s/link.txt"));
+}
+
+TEST_F(FileSystemTest, HiddenFoldersAndFilesAreVisited) {
+    MakeDirs(dir / ".cache");
+    WriteFile(dir / ".cache/.x.txt", "");
+    EXPECT_THAT(Walk(dir.Path()), ElementsAre("found T/", "found T/.cache/", "file T/.cache/.x.txt",
+                                              "done T/.cache/.x.txt", "done T/.cache/.x.txt"));
+}
+
+TEST_F(FileSystemTest, CommaInAFolderPathIsPartOfIt) {
+    MakeDirs(dir / "a,b");
+    WriteFile(dir / "a,b/x.txt", "");
+    EXPECT_THAT(Walk(dir / "a,b"),
+                ElementsAre("found T/a,b/", "file T/a,b/x.txt", "done T/a,b/x.txt"));
+}
+
+class CurrentFolderTest : public FileSystemTest {
+protected:
+    const int previous = open(".", O_RDONLY | O_DIRECTORY);
+    ~CurrentFolderTest() override {
+        EXPECT_EQ(fchdir(previous), 0);
+        close(previous);
+    }
+};
+
+TEST_F(CurrentFolderTest, EmptyStartFolderIsTheCurrentFolder) {
+    WriteFile(dir / "a.txt", "");
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    EXPECT_THAT(Walk(""), ElementsAre("found T/", "file T/a.txt", "done T/a.txt"));
+    EXPECT_EQ(scanner.InitialDirectory, dir.Path() + "/");
+}
+
+TEST_F(CurrentFolderTest, RelativeStartFolderStaysRelative) {
+    MakeDirs(dir / "s");
+    WriteFile(dir / "s/a.txt", "");
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    EXPECT_THAT(Walk("s"), ElementsAre("found s/", "file s/a.txt", "done s/a.txt"));
+}
+
+TEST_F(CurrentFolderTest, RemovedCurrentFolderGivesAnEmptyWalkNotAnotherFolder) {
+    MakeDirs(dir / "gone");
+    ASSERT_EQ(chdir((dir / "gone").c_str()), 0);
+    ASSERT_EQ(rmdir((dir / "gone").c_str()), 0);
+    EXPECT_THAT(Walk(""), ElementsAre("found ./", "done ./"));
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "treescan/TreeScan.h"
+
+#include "platform/CurrentDir.h"
+#include "platform/DateTimeText.h"
+#include "platform/DosDateTime.h"
+#include "platform/NameFolding.h"
+#include "platform/Wildcard.h"
+
+#include <algorithm>
+
+struct TTreeScanner::ListedEntry {
+    std::wstring Key;
+    std::string Name;
+    std::string Entry;
+};
+
+namespace {
+
+// The order of the sorted lists: collation of the folded names, then their bytes, so that names
+// differing only in letter case keep a fixed order and both stay in the list.
+template <typename Entry> void SortByName(std::vector<Entry>& list) {
+    std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        return a.Key != b.Key ? a.Key < b.Key : a.Name < b.Name;
+    });
+}
+
+} // namespace
+
+TTreeScanner::TTreeScanner() = default;
+
+void TTreeScanner::Search() {
+    searchInProgress = true;
+    fileFound.clear();
+    if (InitialDirectory.empty())
+        InitialDirectory = GetCurrentDir();
+    if (InitialDirectory.back() != '/')
+        InitialDirectory += '/';
+    // A copy: a handler may set InitialDirectory for a later search while this one walks.
+    const std::string start = InitialDirectory;
+    ScanFolder(start, start);
+    searchInProgress = false;
+}
+
+std::string TTreeScanner::PathPart(const std::string& entry) {
+    if (entry.empty())
+        return {};
+    if (_DetailesSeparator.empty())
+        _DetailesSeparator = ",";
+    return entry.substr(0, entry.find(_DetailesSeparator));
+}
+
+void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folderPath) {
+    if (_DetailesSeparator.empty())
+        _DetailesSeparator = ",";
+    if (ProcessMessages) {
+        // A copy, so that a pump that replaces ProcessMessages does not destroy what is running.
+        const auto pump = ProcessMessages;
+        pump();
+    }
+    fileFound = entry;
+    Report(OnDirectoryFound);
+
+    // One read of the folder serves the sub-folder list and every pattern; it is let go before
+    // anything is reported, so a deep walk holds only the sorted lists of its open visits.
+    EntryList folders;
+    EntryList files;
+    {
+        const std::vector<DirectoryEntry> listing = ReadDirectory(folderPath);
+        folders = SubFolders(listing, folderPath);
+        BuildPatternList(FileMask);
+        files = MatchingFiles(listing, folderPath);
+    }
+
+    for (const ListedEntry& file : files) {
+        fileFound = file.Entry;
+        Report(OnFileFound);
+    }
+    files = EntryList();
+
+    if (Recursive) {
+        for (const ListedEntry& folder : folders)
+            ScanFolder(folder.Entry, folderPath + folder.Name + "/");
+    }
+    folders = EntryList();
+
+    Report(OnDirectoryDone);
+}
+
+TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntry>& listing,
+                                                 const std::string& folderPath) const {
+    EntryList folders;
+    for (const DirectoryEntry& listed : listing) {
+        if (listed.Type != EntryType::Folder)
+            continue;
+        std::string folderEntry = folderPath + listed.Name + "/";
+        if (_With_Detailes) {
+            const auto status = StatusOf(folderEntry);
+            if (!status)
+                continue; // gone since the listing
+            folderEntry += Details(status->Size, status->LastWrite);
+        }
+        folders.push_back(MakeListed(listed.Name, FoldCase(listed.Name, locale), folderEntry));
+    }
+    SortByName(folders);
+    return folders;
+}
+
+TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryEntry>& listing,
+                                                    const std::string& folderPath) const {
+    std::vector<std::wstring> foldedPatterns;
+    for (const std::string& pattern : patterns)
+        foldedPatterns.push_back(FoldCase(pattern, locale));
+
+    EntryList files;
+    for (const DirectoryEntry& listed : listing) {
+        if (listed.Type != EntryType::File && listed.Type != EntryType::Link)
+            continue;
+        std::wstring folded = FoldCase(listed.Name, locale);
+        if (std::none_of(
+                foldedPatterns.begin(), foldedPatterns.end(),
+                [&](const std::wstring& pattern) { return WildcardMatch(pattern, folded); }))
+            continue;
+        std::string fileEntry = folderPath + listed.Name;
+        if (_With_Detailes || listed.Type == EntryType::Link) {
+            // A link counts when it leads to a regular file; a FIFO or device would block a reader.
+            const auto status = StatusOf(fileEntry);
+            if (!status || !status->IsRegularFile)
+                continue;
+            if (_With_Detailes)
+                fileEntry += Details(status->Size, status->LastWrite);
+        }
+        files.push_back(MakeListed(listed.Name, std::move(folded), std::move(fileEntry)));
+    }
+    SortByName(files);
+    return files;
+}
+
+void TTreeScanner::BuildPatternList(const std::string& mask) {
+    // An empty mask keeps the patterns of the last mask that gave any.
+    if (mask.empty())
+        return;
+    EntryList sorted;
+    std::size_t i = 0;
+    while (i < mask.size()) {
+        if (mask[i] == '*' && i + 1 < mask.size() && mask[i + 1] == '.') {
+            const std::size_t end = std::min(mask.find_first_of(",;|", i + 2), mask.size());
+            std::string pattern = "*." + mask.substr(i + 2, end - i - 2);
+            sorted.push_back(MakeListed(pattern, FoldCase(pattern, locale), pattern));
+            i = end + 1;
+        } else if (mask[i] == '*') {
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    SortByName(sorted);
+    patterns.clear();
+    for (const ListedEntry& pattern : sorted)
+        if (patterns.empty() || patterns.back() != pattern.Name)
+            patterns.push_back(pattern.Name);
+}
+
+TTreeScanner::ListedEntry TTreeScanner::MakeListed(const std::string& name, std::wstring folded,
+                                                   std::string entry) const {
+    return {CollationKey(folded, locale), name, std::move(entry)};
+}
+
+std::string TTreeScanner::Details(std::int64_t size, std::time_t lastWrite) const {
+    // The whole size, even past 2 GiB, rather than a wrapped 32-bit number.
+    return _DetailesSeparator + std::to_string(size) + _DetailesSeparator + DateText(lastWrite);
+}
+
+std::string TTreeScanner::DateText(std::time_t lastWrite) const {
+    if (_TypeOfDate == dtDosTime) {
+        // The packed form cannot hold years outside 1980..2107: 0, which is no valid packed date.
+        const auto packed = ToDosDateTime(lastWrite);
+        return std::to_string(packed ? static_cast<std::int32_t>(*packed) : 0);
+    }
+    // The moment the packed form would keep (seconds in steps of two), for any year.
+    auto moment = ToLocalDateTime(lastWrite);
+    if (!moment)
+        return {};
+    moment->Second -= moment->Second % 2;
+    return _Time_Format.empty() ? DateTimeToStr(*moment, locale)
+                                : FormatDateTime(_Time_Format, *moment, locale);
+}
+
+void TTreeScanner::Report(const TNotifyEvent& event) {
+    if (!event)
+        return;
+    // A copy, so that a handler that replaces its own event does not destroy what is running.
+    const TNotifyEvent handler = event;
+    handler(*this);
+}

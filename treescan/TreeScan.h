@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/DirectoryListing.h"
+#include "platform/UserLocale.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TTreeScanner;
+
+/// A handler of the scanner's events, called with the scanner as the sender.
+using TNotifyEvent = std::function<void(TTreeScanner& sender)>;
+
+/// How a detailed entry writes its date.
+enum _DateType : std::uint8_t {
+    /// The local last-write time as text, to the even second as the packed form keeps it:
+    /// `_Time_Format` when set, the default date-time text otherwise. Any year is written.
+    dtDateTime = 0,
+    /// The packed DOS date-time of the local last-write time, read as a signed 32-bit number;
+    /// 0 (no valid packed date) for a year outside 1980..2107, which the form cannot hold.
+    dtDosTime = 1,
+};
+
+/// Walks a folder tree in a fixed order and reports, through events, each folder it visits and
+/// each file in it whose name matches one of the extension patterns of `FileMask`.
+///
+/// The order: a folder is announced (`OnDirectoryFound`) before anything in it; then come its
+/// matching files (`OnFileFound`), sorted; then its sub-folders, sorted, each visited the same way;
+/// and its end (`OnDirectoryDone`) comes after everything in its subtree. Names sort by the
+/// user's locale collation of the names folded to lower case, with byte order breaking ties, so
+/// two names that differ only in letter case are both reported.
+///
+/// The settings are read while the walk goes on: `FileMask` at the start of every folder's
+/// listing (so a mask set in `OnDirectoryFound` already applies to that folder), `Recursive` in
+/// each folder after its files have been reported, the details settings for every entry built.
+/// What a folder reports is gathered before the first of its files is reported: files that
+/// handlers create, rename or delete there change nothing for that folder.
+///
+/// Only folders are descended into and only regular files reported. A symbolic link to a folder is
+/// neither (so a link cycle ends); a link to a regular file is reported as a file. A folder that
+/// cannot be listed (missing, unreadable, path too long) is announced and done, with nothing in it.
+///
+/// The scanner catches nothing: an exception from a handler or from the message pump leaves the
+/// walk at once and reaches the caller of `Search`, with no further event, `SearchInProgress` left
+/// true and `FileFound()` holding the entry being reported.
+class TTreeScanner {
+public:
+    /// The default values of every property; `Patterns()` empty.
+    TTreeScanner();
+
+    /// Called once for each matching file, with `FileFound()` holding its entry.
+    TNotifyEvent OnFileFound;
+    /// Called when the visit of a folder begins, with `FileFound()` holding its entry.
+    TNotifyEvent OnDirectoryFound;
+    /// Called when the visit of a folder ends; `FileFound()` is left as the last report set it.
+    TNotifyEvent OnDirectoryDone;
+    /// Lets waiting window messages through, once at the start of every folder visit. Unset,
+    /// nothing is pumped. Whatever runs inside it may change the settings or start a nested
+    /// `Search`, which runs to its end inside this one and whose settings the rest of this walk
+    /// uses.
+    std::function<void()> ProcessMessages;
+
+    /// The folder where `Search` starts, "/" appended by `Search` when missing; empty means the
+    /// process's current folder. A relative path stays relative.
+    std::string InitialDirectory;
+    /// Items "*." followed by an extension, separated by ",", ";" or "|", each giving the pattern
+    /// "*." + extension. Text before an item's "*." is ignored, an item without "*." gives nothing,
+    /// and the extension runs to the next separator, blanks, dots and wildcards included.
+    std::string FileMask = "*.txt,*.doc;*.htm|*.exe";
+    /// Details mode: every entry but the start folder's is followed by the separator, the size in
+    /// bytes (whole, past 2 GiB too), the separator and the date (`_TypeOfDate`).
+    bool _With_Detailes = false;
+    /// The date format of detailed entries with `dtDateTime`, in the FormatDateTime notation;
+    /// empty gives the default date-time text.
+    std::string _Time_Format;
+    /// How the date of a detailed entry is written.
+    _DateType _TypeOfDate = dtDateTime;
+    /// The text between the parts of a detailed entry; an empty one is reset to "," when a folder
+    /// visit starts.
+    std::string _DetailesSeparator = ",";
+    /// Whether the folders below the start folder are visited.
+    bool Recursive = true;
+
+    /// The entry being reported, or the last one reported.
+    const std::string& FileFound() const { return fileFound; }
+    /// True from the start of `Search` until its walk ends normally.
+    bool SearchInProgress() const { return searchInProgress; }
+    /// The sorted wildcard patterns made from `FileMask` at the last folder visit. An empty mask
+    /// leaves them as the last non-empty one made them.
+    const std::vector<std::string>& Patterns() const { return patterns; }
+
+    /// The text of a detailed `entry` before the first occurrence of `_DetailesSeparator` (the
+    /// whole entry when it holds none; empty for an empty entry). An empty separator is first reset
+    /// to ",". The walk itself never parses entries: it keeps each folder's path beside its entry,
+    /// so a separator inside a folder name, or one of several characters, cannot mislead it.
+    std::string PathPart(const std::string& entry);
+
+    /// Runs one whole walk from `InitialDirectory` and returns when it has ended. Starts with
+    /// `FileFound()` empty; an empty `InitialDirectory` becomes the current folder, and a final
+    /// "/" is appended when missing (the result stays in `InitialDirectory`).
+    void Search();
+
+private:
+    struct ListedEntry;
+    using EntryList = std::vector<ListedEntry>;
+
+    void ScanFolder(const std::string& entry, const std::string& folderPath);
+    EntryList SubFolders(const std::vector<DirectoryEntry>& listing,
+                         const std::string& folderPath) const;
+    /// The listed regular files whose names match one of `patterns`.
+    EntryList MatchingFiles(const std::vector<DirectoryEntry>& listing,
+                            const std::string& folderPath) const;
+    void BuildPatternList(const std::string& mask);
+    ListedEntry MakeListed(const std::string& name, std::wstring folded, std::string entry) const;
+    std::string Details(std::int64_t size, std::time_t lastWrite) const;
+    std::string DateText(std::time_t lastWrite) const;
+    void Report(const TNotifyEvent& event);
+
+    std::string fileFound;
+    bool searchInProgress = false;
+    std::vector<std::string> patterns;
+    UserLocale locale;
+};
