@@ -77,7 +77,8 @@ TEST_F(FolderRunTest, ConvertsEveryMatchingFileInWalkOrderThenAsksForTheNextFold
         // The folder is no longer pending: the dialog opens at it, and cancelling changes nothing.
         browseDialog->Answer.reset();
         Start();
-        EXPECT_EQ(browseDialog->OpenedAt.back(), root.Path());
+        EXPECT_EQ(browseDialog->OpenedAt,
+                  (c.onCommandLine ? Lines{root.Path()} : Lines{"", root.Path()}));
         EXPECT_EQ(Listed().size(), 4u);
         EXPECT_EQ(Text("Label2"), root.Path());
     }
