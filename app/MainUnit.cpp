@@ -15,6 +15,7 @@
 #include "settings/ExtensionsSetting.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -25,6 +26,26 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <exception>
+
+namespace {
+
+// Thrown by the message pump to end a run when the window is to close. It is no error: it is
+// caught by the run itself and never reported.
+struct TCloseRequested {};
+
+// Counts one run as under way for as long as it lives, however the run ends.
+class TRunUnderWay {
+public:
+    explicit TRunUnderWay(int& runs) : runs(runs) { ++runs; }
+    ~TRunUnderWay() { --runs; }
+    TRunUnderWay(const TRunUnderWay&) = delete;
+    TRunUnderWay& operator=(const TRunUnderWay&) = delete;
+
+private:
+    int& runs;
+};
+
+} // namespace
 
 T_MainForm::T_MainForm(TFormDialogs formDialogs, QWidget* parent)
     : QMainWindow(parent), dialogs(std::move(formDialogs)) {
@@ -52,6 +73,19 @@ void T_MainForm::SetUpComponents() {
     saveDialog.Filter = "Text File ( *.txt )|*.txt|Any File ( *.* )|*.*";
     saveDialog.InitialDir = ".";
     saveDialog.DefaultExt = "*.txt";
+
+    TdfsBrowseDirectoryDlg& browseDialog = *dialogs.dfsBrowseDirectoryDlg;
+    browseDialog.Title = "... Select a Folder with Files to Modify ...";
+    browseDialog.Root = idDrives;
+    browseDialog.ShowSelectionInStatus = true;
+
+    // The scanner keeps its other defaults: recursive, and without details, so that each file's
+    // entry is its bare path.
+    TreeScanner.OnFileFound = [this](TTreeScanner& scanner) { TreeScannerFileFound(scanner); };
+    TreeScanner.OnDirectoryDone = [this](TTreeScanner& scanner) {
+        TreeScannerDirectoryDone(scanner);
+    };
+    TreeScanner.ProcessMessages = [this] { ProcessMessages(); };
 }
 
 template <typename Handler> void T_MainForm::Guarded(Handler&& handler) {
@@ -100,10 +134,28 @@ void T_MainForm::showEvent(QShowEvent* event) {
     Guarded([this] { FormShow(this); });
 }
 
+void T_MainForm::closeEvent(QCloseEvent* event) {
+    if (runsUnderWay > 0) {
+        closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    bool closing = false;
+    Guarded([&] {
+        FormCloseQuery(this);
+        closing = true;
+    });
+    event->setAccepted(closing);
+}
+
 void T_MainForm::FormCreate(QObject*) {
     // ExtensionList and WorkBuffer are made empty with the window.
     RegisterFolderVerb();
-    applicationHint->OnHint = [this] { Guarded([this] { ShowAppHint(applicationHint); }); };
+    // The status line follows the pointer only while no run writes its progress there.
+    applicationHint->OnHint = [this] {
+        if (runsUnderWay == 0)
+            Guarded([this] { ShowAppHint(applicationHint); });
+    };
     SingleFile.clear();
     StartFolder.clear();
     setWindowTitle(QString(Product::ShortName) + "    " + Product::Copyright + " - " +
@@ -131,6 +183,22 @@ void T_MainForm::FormShow(QObject*) {
     ShowShortened(Label2, argument);
 }
 
+void T_MainForm::FormCloseQuery(QObject*) {
+    const std::string mask = Edit1->text().toStdString();
+    if (mask == StoredMask)
+        return;
+    // The verbs leave the old mask's file types before the new mask is stored, so that an error
+    // on the way leaves the old mask stored and the next close tries again.
+    ExtensionList.clear();
+    SplitExtensions(StoredMask, ExtensionList);
+    UnregisterFileTypeVerbs(ExtensionList);
+    StoredMask = mask;
+    SaveExtensions(Ostrel_Registry, StoredMask);
+    ExtensionList.clear();
+    SplitExtensions(StoredMask, ExtensionList);
+    RegisterFileTypeVerbs(ExtensionList);
+}
+
 void T_MainForm::ShowAppHint(QObject*) {
     Label1->setText(applicationHint->Hint());
 }
@@ -156,6 +224,8 @@ void T_MainForm::WindowstoUnix1Click(QObject*) {
 void T_MainForm::Start_SBClick(QObject*) {
     if (!SingleFile.empty())
         RunSingleFile();
+    else
+        RunFolder();
 }
 
 ConversionMode T_MainForm::CurrentMode() const {
@@ -175,6 +245,60 @@ void T_MainForm::RunSingleFile() {
     ShowCounts();
     SingleFile.clear();
     Label2->clear();
+}
+
+void T_MainForm::RunFolder() {
+    const std::string mask = Edit1->text().toStdString();
+    if (mask.empty())
+        return;
+    TdfsBrowseDirectoryDlg& browseDialog = *dialogs.dfsBrowseDirectoryDlg;
+    if (StartFolder.empty() && browseDialog.Execute(this))
+        StartFolder = browseDialog.Selection;
+    if (StartFolder.empty())
+        return;
+    browseDialog.Selection = StartFolder;
+    ShowShortened(Label2, StartFolder);
+    // The panels keep what they show until a file is found.
+    TotalCount = 0;
+    ModifiedCount = 0;
+    RichEdit1->Clear();
+    TreeScanner.FileMask = mask;
+    TreeScanner.InitialDirectory = StartFolder;
+    try {
+        const TRunUnderWay running(runsUnderWay);
+        TreeScanner.Search();
+    } catch (const TCloseRequested&) {
+        // A run started inside another leaves the closing to the outermost one, whose next
+        // look at the request ends it in turn.
+        if (runsUnderWay == 0) {
+            closeAfterRun = false;
+            close();
+        }
+        return;
+    }
+    // A folder stays pending after an error, so that the next Start tries it again.
+    StartFolder.clear();
+}
+
+void T_MainForm::ProcessMessages() {
+    QCoreApplication::processEvents();
+    if (closeAfterRun)
+        throw TCloseRequested{};
+}
+
+void T_MainForm::TreeScannerFileFound(TTreeScanner&) {
+    const std::string path = TreeScanner.FileFound();
+    ShowShortened(Label1, path);
+    ++TotalCount;
+    if (ConvertFile(path, CurrentMode(), WorkBuffer)) {
+        ++ModifiedCount;
+        RichEdit1->Add(path);
+    }
+    ShowCounts();
+}
+
+void T_MainForm::TreeScannerDirectoryDone(TTreeScanner&) {
+    Label1->setText("Finished");
 }
 
 void T_MainForm::ShowCounts() {

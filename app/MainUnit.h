@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/BrowseDr.h"
 #include "app/ErrorBox.h"
 #include "app/SaveDialog.h"
 #include "convert/ConversionMode.h"
 #include "convert/WorkBuffer.h"
 #include "settings/Ostrel_Reg.h"
+#include "treescan/TreeScan.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -29,12 +31,18 @@ class TSpeedButton;
 struct TFormDialogs {
     std::unique_ptr<TErrorBox> ErrorBox = std::make_unique<TErrorBox>();
     std::unique_ptr<TSaveDialog> SaveDialog = std::make_unique<TSaveDialog>();
+    std::unique_ptr<TdfsBrowseDirectoryDlg> dfsBrowseDirectoryDlg =
+        std::make_unique<TdfsBrowseDirectoryDlg>();
 };
 
 /// The program's one window: the direction, the mask, the counts and the Start command on the
 /// " Options " page, the list of modified files, and the help page with the about panel.
 /// Every handler runs inside one guard that reports a failing platform operation in the error
 /// box and leaves the window waiting for the next command.
+///
+/// A folder run lets the window's events through once per folder, so every command works during
+/// it. Closing the window then ends the run at that moment, before another file is touched, and
+/// the window closes once the run has wound down.
 class T_MainForm : public QMainWindow {
 public:
     /// Builds every control and runs `FormCreate`; `FormShow` follows on the first showing.
@@ -42,6 +50,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Runs `FormCloseQuery`; the window stays open when it fails. During a run the run is ended
+    /// first, and the window is closed when it has returned.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Building the controls, parent before child.
@@ -70,6 +81,7 @@ private:
     // Handlers; each takes the object that fired it and ignores it.
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
+    void FormCloseQuery(QObject* sender);
     void ShowAppHint(QObject* sender);
     void RB1Click(QObject* sender);
     void RB2Click(QObject* sender);
@@ -80,11 +92,17 @@ private:
     void Help2Click(QObject* sender);
     void Panel12Click(QObject* sender);
     void Exit1Click(QObject* sender);
+    void TreeScannerFileFound(TTreeScanner& sender);
+    void TreeScannerDirectoryDone(TTreeScanner& sender);
 
     // The direction that RB1 and RB2 hold.
     ConversionMode CurrentMode() const;
     // Converts the file named on the command line, once.
     void RunSingleFile();
+    // Converts every file under StartFolder, or a folder the user picks, that the mask takes.
+    void RunFolder();
+    // Lets waiting events through during a run; ends the run when the window was asked to close.
+    void ProcessMessages();
     // Shows ModifiedCount and TotalCount on their panels.
     void ShowCounts();
 
@@ -129,12 +147,18 @@ private:
     QMenu* PopupMenu = nullptr;
     QAction* SaveAs1 = nullptr;
 
+    TTreeScanner TreeScanner;
     TOstrel_Registry Ostrel_Registry;
     TFormDialogs dialogs;
     TApplicationHint* applicationHint = nullptr;
     bool shownOnce = false;
+    // How many folder runs are under way: more than one when a Start came in during a run.
+    int runsUnderWay = 0;
+    // The window was asked to close during a run; the outermost run closes it when it has ended.
+    bool closeAfterRun = false;
 
-    // The window's own fields.
+    // The window's own fields. WorkBuffer and ExtensionList go with the window itself, which
+    // outlives every run: a close request never lets it go while a run may still load a file.
     ::WorkBuffer WorkBuffer;
     std::int32_t TotalCount = 0;
     std::int32_t ModifiedCount = 0;

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
@@ -19,6 +20,14 @@ bool TScriptedSaveDialog::Execute(QWidget*) {
     return true;
 }
 
+bool TScriptedBrowseDirectoryDlg::Execute(QWidget*) {
+    OpenedAt.push_back(Selection);
+    if (!Answer)
+        return false;
+    Selection = *Answer;
+    return true;
+}
+
 void FormTest::StoreHive(const std::string& root, const std::string& text) {
     MakeDirs(configHome / "eolvert/registry");
     WriteFile(configHome / ("eolvert/registry/" + root + ".reg"), text);
@@ -32,10 +41,13 @@ void FormTest::Open(const std::vector<std::string>& arguments) {
     TFormDialogs dialogs;
     auto recordingErrorBox = std::make_unique<TRecordingErrorBox>();
     auto scriptedSaveDialog = std::make_unique<TScriptedSaveDialog>();
+    auto scriptedBrowseDialog = std::make_unique<TScriptedBrowseDirectoryDlg>();
     errorBox = recordingErrorBox.get();
     saveDialog = scriptedSaveDialog.get();
+    browseDialog = scriptedBrowseDialog.get();
     dialogs.ErrorBox = std::move(recordingErrorBox);
     dialogs.SaveDialog = std::move(scriptedSaveDialog);
+    dialogs.dfsBrowseDirectoryDlg = std::move(scriptedBrowseDialog);
     // A window opening under the pointer shows the hint there; start with the pointer off it.
     QCursor::setPos(0, 0);
     QCoreApplication::processEvents();
@@ -59,4 +71,24 @@ void FormTest::Choose(const char* name) {
     QAction* item = Find<QAction>(name);
     ASSERT_NE(item, nullptr);
     item->trigger();
+}
+
+void FormTest::Start() {
+    QAbstractButton* start = Find<QAbstractButton>("Start_SB");
+    ASSERT_NE(start, nullptr);
+    start->click();
+}
+
+void FormTest::WhenPumped(std::function<bool()> ready, std::function<void()> action) {
+    // A pump handles the events that wait when it begins; one posted meanwhile waits for the
+    // next pump, so the check looks again at every pump until it holds.
+    QMetaObject::invokeMethod(
+        form.get(),
+        [this, ready, action] {
+            if (ready())
+                action();
+            else
+                WhenPumped(ready, action);
+        },
+        Qt::QueuedConnection);
 }

@@ -2,12 +2,14 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "app/BrowseDr.h"
 #include "app/ErrorBox.h"
 #include "app/MainUnit.h"
 #include "app/SaveDialog.h"
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -38,6 +40,17 @@ public:
     bool Execute(QWidget* owner) override;
 };
 
+/// Answers as the test told it to instead of asking the user for a folder.
+class TScriptedBrowseDirectoryDlg : public TdfsBrowseDirectoryDlg {
+public:
+    /// The folder the user "chooses"; none means the user cancels.
+    std::optional<std::string> Answer;
+    /// `Selection` as each showing found it: where the dialog opened.
+    std::vector<std::string> OpenedAt;
+
+    bool Execute(QWidget* owner) override;
+};
+
 /// The real window, shown, with the error box and the dialogs replaced by the doubles above, and
 /// with a registry of its own that starts empty.
 class FormTest : public testing::Test {
@@ -62,10 +75,16 @@ protected:
     void PointAt(QWidget* widget, QPoint place = {});
     /// Chooses the menu item named `name`.
     void Choose(const char* name);
+    /// Presses Start as a click does, without letting any waiting event through first.
+    void Start();
+    /// Runs `action` inside a run, at the first of its message pumps (one per folder) at which
+    /// `ready()` holds.
+    void WhenPumped(std::function<bool()> ready, std::function<void()> action);
 
     TempDir configHome;
     ScopedEnv registryHome{"XDG_CONFIG_HOME", configHome.Path()};
     std::unique_ptr<T_MainForm> form;
     TRecordingErrorBox* errorBox = nullptr;
     TScriptedSaveDialog* saveDialog = nullptr;
+    TScriptedBrowseDirectoryDlg* browseDialog = nullptr;
 };
