@@ -15,6 +15,12 @@ std::string RunningProgramPath();
 /// quotes, which the file manager replaces by the chosen folder or file.
 std::string VerbCommandLine(const std::string& programPath);
 
+/// Every routine below that writes or removes verbs then brings the entries through which Linux
+/// file managers offer the program (MirrorVerbs, under $XDG_DATA_HOME) in line with the verbs in
+/// the registry, also when it ends in an error: the folder when its verb has a command, and the
+/// extensions of the stored mask whose file types carry the verb, all starting `programPath`. The
+/// entries are left as they are when the registry cannot be read.
+
 /// Writes the folder verb under HKEY_CLASSES_ROOT: sets the default value of
 /// Directory\shell\Ostrel.Eolvert to VerbCaption when it differs, and always writes the command
 /// line for `programPath` as the default value of its command key. Keys are created as needed; a
@@ -42,5 +48,7 @@ void RegisterFileTypeVerbs(const std::vector<std::string>& extensionList,
                            const std::string& programPath = RunningProgramPath());
 
 /// Removes the verb FileTypeVerbName from the file type of every entry of `extensionList`, found
-/// as RegisterFileTypeVerbs finds it (see RemoveFileTypeVerb).
-void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList);
+/// as RegisterFileTypeVerbs finds it (see RemoveFileTypeVerb). `programPath` is the program that
+/// the remaining entries of the file managers start.
+void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList,
+                             const std::string& programPath = RunningProgramPath());

@@ -7,6 +7,14 @@ const std::string ValueName = "Extensions";
 
 } // namespace
 
+TOstrel_Registry ProgramSettingsStore() {
+    TOstrel_Registry store;
+    store.SetApplicationName("Eolvert");
+    store.SetCompany("Ostrel");
+    store.SetSection("Software\\Ostrel\\Eolvert");
+    return store;
+}
+
 std::string LoadExtensions(const TOstrel_Registry& store) {
     return store.ReadSetting(Subkey, ValueName, DefaultMask);
 }

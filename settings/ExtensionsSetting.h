@@ -4,6 +4,10 @@
 
 #include <string>
 
+/// The store in which the program keeps its settings: Software\Ostrel\Eolvert under
+/// HKEY_CURRENT_USER, as the window sets it up.
+TOstrel_Registry ProgramSettingsStore();
+
 /// The mask used while none is stored.
 inline const std::string DefaultMask = "*.txt,*.htm";
 
