@@ -1,6 +1,7 @@
 // The entries that Linux file managers read follow the verbs in the registry whenever the verb
 // routines change them.
 
+#include "DesktopEntryValue.h"
 #include "TempRegistry.h"
 #include "settings/ContextMenuVerbs.h"
 #include "settings/ExtensionsSetting.h"
@@ -49,12 +50,7 @@ private:
     static std::string MimeTypesOf(const std::string& path) {
         if (!std::filesystem::exists(path))
             return "absent";
-        const std::string text = ReadFile(path);
-        const auto start = text.find("\nMimeType=");
-        if (start == std::string::npos)
-            return "no MimeType";
-        const auto value = start + 10;
-        return text.substr(value, text.find('\n', value) - value);
+        return DesktopEntryValue(ReadFile(path), "MimeType");
     }
 };
 
