@@ -7,6 +7,13 @@ const std::string ValueName = "Extensions";
 
 } // namespace
 
+TOstrel_Registry EolvertSettingsStore() {
+    TOstrel_Registry store;
+    store.SetApplicationName("Eolvert");
+    store.SetCompany("Ostrel");
+    return store;
+}
+
 std::string LoadExtensions(const TOstrel_Registry& store) {
     return store.ReadSetting(Subkey, ValueName, DefaultMask);
 }

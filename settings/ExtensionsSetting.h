@@ -4,6 +4,9 @@
 
 #include <string>
 
+/// The store that keeps Eolvert's settings: "Software\Ostrel\Eolvert" under HKEY_CURRENT_USER.
+TOstrel_Registry EolvertSettingsStore();
+
 /// The mask used while none is stored.
 inline const std::string DefaultMask = "*.txt,*.htm";
 
