@@ -64,7 +64,7 @@ T_MainForm::T_MainForm(TFormDialogs formDialogs, QWidget* parent)
 }
 
 void T_MainForm::SetUpComponents() {
-    Ostrel_Registry = ProgramSettingsStore();
+    Ostrel_Registry = EolvertSettingsStore();
 
     TSaveDialog& saveDialog = *dialogs.SaveDialog;
     saveDialog.Title = "Save List of Modifyed Files ...";

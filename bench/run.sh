@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program benchmarks of eolvert-cli: bench/run.sh BIN_DIR.
 #
-# Each case times eolvert-cli against the floor of a safe rewrite (cp f tmp && mv tmp f), or of
-# reading the file once, and against the peer from Debian's dos2unix package. The commands of a
+# Each file case times eolvert-cli against the floor of a safe rewrite (cp f tmp && mv tmp f), or
+# of reading the file once, and against the peer from Debian's dos2unix package. The folder cases
+# time a folder run over a tree of 20,000 small files against find with the peer, or with cat
+# where there is nothing to do. The commands of a
 # round run one after another (interleaved, so that a slow spell of the machine hits all of them),
 # each on a fresh copy of the input whose making is not timed; medians over the rounds.
 # EOLVERT_BENCH_ROUNDS sets the number of rounds (default 7), EOLVERT_BENCH_MIB the file size.
@@ -16,6 +18,7 @@ mib=${EOLVERT_BENCH_MIB:-256}
 size=$((mib << 20))
 cli=$bin/eolvert-cli
 work=$data/work.txt
+worktree=$data/work-tree
 results=$data/results.txt
 
 mkdir -p "$data"
@@ -24,6 +27,14 @@ for kind in lf crlf random; do
     if [[ ! -f $file || $(stat -c %s "$file") != "$size" ]]; then
         echo "Generating $file" >&2
         "$bin/bench_generate" "$kind" "$size" "$file"
+    fi
+done
+for kind in lf crlf; do
+    tree=$data/tree-$kind
+    if [[ ! -f $tree/folder19/sub8/file119.dat ]]; then
+        echo "Generating $tree" >&2
+        rm -rf "$tree"
+        "$bin/bench_tree" "$kind" "$tree"
     fi
 done
 
@@ -39,14 +50,28 @@ cases=(
     "idle|crlf|sh -c 'cat $work > /dev/null'"
     "to-unix-random|random|$cli -q -u $work"
     "to-unix-random|random|sh -c 'cp $work $work.tmp && mv $work.tmp $work'"
+    "folder|tree-lf|$cli -q -w -m '*.txt' $worktree"
+    "folder|tree-lf|find $worktree -name '*.txt' -exec unix2dos -q {} +"
+    "folder-idle|tree-crlf|$cli -q -w -m '*.txt' $worktree"
+    "folder-idle|tree-crlf|sh -c \"find $worktree -name '*.txt' -exec cat {} + >/dev/null\""
 )
+
+# A fresh copy of the input named $1.
+prepare() {
+    if [[ $1 == tree-* ]]; then
+        rm -rf "$worktree"
+        cp -a "$data/$1" "$worktree"
+    else
+        cp "$data/$1-$mib.bin" "$work"
+    fi
+}
 
 : >"$results"
 echo "Timing $rounds interleaved rounds on $mib MiB files..." >&2
 for ((round = 1; round <= rounds; round++)); do
     for index in "${!cases[@]}"; do
         IFS='|' read -r name input command <<<"${cases[$index]}"
-        cp "$data/$input-$mib.bin" "$work"
+        prepare "$input"
         read -r seconds kib status < <(eval "\"$bin/bench_measure\" $command")
         if [[ $status != 0 ]]; then
             echo "failed (status $status): $command" >&2
@@ -56,7 +81,7 @@ for ((round = 1; round <= rounds; round++)); do
     done
     echo "  round $round of $rounds done" >&2
 done
-rm -f "$work" "$work.tmp"
+rm -rf "$work" "$work.tmp" "$worktree"
 
 # Median seconds and peak KiB of the case at index $1.
 median() {
@@ -110,6 +135,22 @@ report "-w, CR LF text (nothing to do)" 6 7
 report "-u, random bytes" 8 9
 echo "floor: cp f tmp && mv tmp f (cat f > /dev/null where there is nothing to do);" \
     "peer: unix2dos / dos2unix"
+
+echo
+echo "eolvert-cli -w -m '*.txt' over 200 folders x 100 files of 2 KiB (and 20 others each)"
+printf '%-30s %8s %8s %6s %s\n' case eolvert other ratio target
+report_folder() { # report_folder TITLE EOLVERT OTHER TARGET_RATIO
+    local ours other ratio
+    ours=$(median "$2")
+    other=$(median "$3")
+    ratio=$(awk -v a="$ours" -v b="$other" 'BEGIN { printf "%.2f", a / b }')
+    check "$ratio" "<=" "$4"
+    printf '%-30s %7.3fs %7.3fs %5sx (<=%sx: %s)\n' "$1" "$ours" "$other" "$ratio" "$4" "$verdict"
+}
+report_folder "LF tree, against the peer" 10 11 0.9
+report_folder "CR LF tree (nothing to do)" 12 13 1.0
+echo "other: find -exec unix2dos -q {} + (find -exec cat {} + > /dev/null where there is" \
+    "nothing to do)"
 
 echo
 echo "The pass alone, in memory (Google Benchmark):"

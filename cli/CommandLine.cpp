@@ -31,6 +31,7 @@ const Option options[] = {
      [](Reading& r, const std::string&) { r.SetMode(ConversionMode::UnixToWindows); }},
     {'u', "to-unix", false,
      [](Reading& r, const std::string&) { r.SetMode(ConversionMode::WindowsToUnix); }},
+    {'m', "mask", true, [](Reading& r, const std::string& value) { r.commandLine.mask = value; }},
     {'o', "save-list", true,
      [](Reading& r, const std::string& value) { r.commandLine.saveList = value; }},
     {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
@@ -106,12 +107,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: eolvert-cli [-w | -u] [-q] [-o F] [--sync] [--] PATH...\n"
-           "Changes the line endings of each file PATH in place.\n"
+    return "Usage: eolvert-cli [-w | -u] [-m MASK] [-q] [-o F] [--sync] [--] PATH...\n"
+           "Changes the line endings of each file PATH, and of the files under each folder\n"
+           "PATH whose names match the mask, in place.\n"
            "\n"
            "  -w, --to-windows   Unix to Windows (the default): each LF becomes CR LF;\n"
            "                     a file that already holds a CR is left alone\n"
            "  -u, --to-unix      Windows to Unix: every CR is removed\n"
+           "  -m, --mask MASK    the mask of folder runs: items \"*.EXT\" separated by \",\",\n"
+           "                     \";\" or \"|\", as in \"*.txt,*.htm\"; without -m the mask\n"
+           "                     stored by the window serves (\"*.txt,*.htm\" when none is)\n"
            "  -o, --save-list F  also write the list of modified files to F, one path\n"
            "                     a line, each ended by CR LF\n"
            "  -q, --quiet        no progress display\n"
@@ -120,10 +125,15 @@ std::string UsageText() {
            "  -V, --version      show the version and exit\n"
            "  --                 ends the options, for a file named like \"-u.txt\"\n"
            "\n"
-           "A file counts as modified when -w converted it, or when -u removed a CR from it.\n"
-           "The path of each modified file is printed on stdout, as given; at the end the\n"
-           "counts \"Modifyed : N\" and \"Total : N\" are printed on stderr. A file that does\n"
-           "not count as modified counts in neither.\n"
+           "A folder run walks the folder and every folder below it (symbolic links to\n"
+           "folders are not followed), each folder's matching files in name order before\n"
+           "its sub-folders. Every file it finds counts in the total; a file counts as\n"
+           "modified when -w converted it, or when -u removed a CR from it. A file PATH\n"
+           "counts in both only when it is modified.\n"
+           "\n"
+           "The path of each modified file is printed on stdout, a folder's files under the\n"
+           "folder as given; at the end the counts \"Modifyed : N\" and \"Total : N\" are\n"
+           "printed on stderr. On a terminal, a line on stderr shows the progress.\n"
            "\n"
            "A file is replaced by its new content only once that is complete: an error\n"
            "leaves the old content, a kill the old or the new. Permissions, owner and group\n"
@@ -133,8 +143,9 @@ std::string UsageText() {
            "error, but not after a kill.\n"
            "\n"
            "Exit status: 0 when every PATH was done; 1 when an error ended the run (the\n"
-           "files after it are not touched); 2 for bad usage or a PATH that names nothing\n"
-           "(checked before anything is converted).\n";
+           "files after it are not touched) or the stored mask could not be read; 2 for bad\n"
+           "usage, a PATH that names nothing or an empty mask for a folder (checked before\n"
+           "anything is converted).\n";
 }
 
 std::string VersionText() {

@@ -2,6 +2,7 @@
 
 #include "convert/ConversionMode.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct CommandLine {
     bool syncToDisk = false;
     bool showHelp = false;
     bool showVersion = false;
+    /// The mask of folder runs, when given; the stored mask serves otherwise.
+    std::optional<std::string> mask;
     /// Where the list of modified files is also written; empty for nowhere.
     std::string saveList;
     /// The paths to convert, in the order given.

@@ -1,13 +1,36 @@
 #include "cli/ConversionRun.h"
 
+#include "treescan/TreeScan.h"
+
 ConversionRun::ConversionRun(ConversionMode mode, const ConvertOptions& options, RunReport& report)
     : mode(mode), options(options), report(report) {}
 
 void ConversionRun::ConvertSingleFile(const std::string& path) {
-    report.FileStarted(path, modifiedCount, totalCount);
+    report.ShowProgress(path, modifiedCount, totalCount);
     if (!ConvertFile(path, mode, workBuffer, options))
         return;
     ++modifiedCount;
     ++totalCount;
     report.FileModified(path);
+}
+
+void ConversionRun::ConvertFolder(const std::string& folder, const std::string& mask) {
+    TTreeScanner scanner;
+    scanner.FileMask = mask;
+    scanner.InitialDirectory = folder;
+    std::string folderBeingWalked;
+    scanner.OnDirectoryFound = [&](TTreeScanner& sender) {
+        folderBeingWalked = sender.FileFound();
+        report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
+    };
+    scanner.OnFileFound = [&](TTreeScanner& sender) {
+        ++totalCount;
+        report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
+        const std::string& path = sender.FileFound();
+        if (!ConvertFile(path, mode, workBuffer, options))
+            return;
+        ++modifiedCount;
+        report.FileModified(path);
+    };
+    scanner.Search();
 }

@@ -17,6 +17,11 @@ public:
     /// one and the path is reported; otherwise neither count changes.
     void ConvertSingleFile(const std::string& path);
 
+    /// The folder run: converts every file under `folder` whose name matches `mask`, in the
+    /// folder scanner's order. Each file counts in the total; each that counts as modified is
+    /// counted and reported as the scanner names it.
+    void ConvertFolder(const std::string& folder, const std::string& mask);
+
     std::uint64_t ModifiedCount() const { return modifiedCount; }
     std::uint64_t TotalCount() const { return totalCount; }
 

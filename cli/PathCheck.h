@@ -3,6 +3,13 @@
 #include <string>
 #include <vector>
 
-/// Checks, before anything is converted, that every path can be run on. Throws UsageError for the
-/// first path that names nothing, or that names a folder (folder runs are not available yet).
-void CheckPaths(const std::vector<std::string>& paths);
+/// A path of the command line, checked to name something.
+struct RunTarget {
+    std::string path;
+    /// True for a folder run, false for a single file.
+    bool isFolder;
+};
+
+/// Checks, before anything is converted, that every path names something, and tells the folders
+/// from the files. Throws UsageError for the first path that names nothing.
+std::vector<RunTarget> CheckPaths(const std::vector<std::string>& paths);

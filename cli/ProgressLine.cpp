@@ -31,16 +31,20 @@ std::string FitToWidth(const std::string& text, std::size_t width) {
 
 ProgressLine::ProgressLine(bool wanted) : active(wanted && isatty(STDERR_FILENO)) {}
 
+bool ProgressLine::Due() const {
+    return active &&
+           (!drawnBefore || std::chrono::steady_clock::now() - lastDrawn >= redrawInterval);
+}
+
 void ProgressLine::Show(const std::string& text) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!active || (drawnBefore && now - lastDrawn < redrawInterval))
+    if (!Due())
         return;
     const std::string line = "\r\033[K" + FitToWidth(text, TerminalWidth());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     shown = true;
     drawnBefore = true;
-    lastDrawn = now;
+    lastDrawn = std::chrono::steady_clock::now();
 }
 
 void ProgressLine::Clear() {

@@ -13,8 +13,11 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine() { Clear(); }
 
-    /// Shows `text` unless the line was drawn less than a tenth of a second ago. Text wider than
-    /// the terminal loses its start, so the line never wraps.
+    /// True when the line is active and was not drawn in the last tenth of a second.
+    bool Due() const;
+
+    /// Shows `text` when the line is due. Text wider than the terminal loses its start, so the
+    /// line never wraps.
     void Show(const std::string& text);
 
     /// Removes the line, so that other output starts on a clean line.

@@ -9,10 +9,13 @@ RunReport::RunReport(bool showProgress, const std::string& saveList) : progress(
         savedList.emplace(saveList);
 }
 
-void RunReport::FileStarted(const std::string& path, std::uint64_t modifiedCount,
-                            std::uint64_t totalCount) {
+void RunReport::ShowProgress(const std::string& where, std::uint64_t modifiedCount,
+                             std::uint64_t totalCount) {
+    // Called for every file: the text is made only when it is to be drawn.
+    if (!progress.Due())
+        return;
     progress.Show("Modifyed : " + std::to_string(modifiedCount) +
-                  "  Total : " + std::to_string(totalCount) + "  " + path);
+                  "  Total : " + std::to_string(totalCount) + "  " + where);
 }
 
 void RunReport::FileModified(const std::string& path) {

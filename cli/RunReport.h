@@ -15,9 +15,10 @@ public:
     /// cannot be created.
     RunReport(bool showProgress, const std::string& saveList);
 
-    /// A file is about to be converted; `modifiedCount` and `totalCount` are the counts so far.
-    void FileStarted(const std::string& path, std::uint64_t modifiedCount,
-                     std::uint64_t totalCount);
+    /// Work on `where` (a file, or the folder being walked) goes on; `modifiedCount` and
+    /// `totalCount` are the counts so far.
+    void ShowProgress(const std::string& where, std::uint64_t modifiedCount,
+                      std::uint64_t totalCount);
 
     /// `path` counts as modified. Throws EWriteError when the saved list cannot take it.
     void FileModified(const std::string& path);

@@ -3,9 +3,12 @@
 #include "cli/PathCheck.h"
 #include "cli/RunReport.h"
 #include "platform/PlatformError.h"
+#include "settings/ExtensionsSetting.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -20,12 +23,36 @@ int Fail(const char* message) {
     return exitError;
 }
 
-int Run(const CommandLine& commandLine) {
+int UsageFailure(const char* message) {
+    std::fprintf(stderr, "eolvert-cli: %s\nTry 'eolvert-cli --help' for more information.\n",
+                 message);
+    return exitUsage;
+}
+
+// The mask of the folder runs: the one given, else the stored one, which is only read (the
+// command line never writes settings) and only when a folder is to be walked.
+std::optional<std::string> FolderMask(const CommandLine& commandLine,
+                                      const std::vector<RunTarget>& targets) {
+    if (commandLine.mask)
+        return commandLine.mask;
+    if (std::none_of(targets.begin(), targets.end(), [](const RunTarget& t) { return t.isFolder; }))
+        return std::nullopt;
+    return LoadExtensions(EolvertSettingsStore());
+}
+
+int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
     try {
+        const std::optional<std::string> mask = FolderMask(commandLine, targets);
+        if (mask && mask->empty())
+            return UsageFailure("the stored mask is empty; give one with -m");
         RunReport report(!commandLine.quiet, commandLine.saveList);
         ConversionRun run(commandLine.mode, ConvertOptions{commandLine.syncToDisk}, report);
-        for (const std::string& path : commandLine.paths)
-            run.ConvertSingleFile(path);
+        for (const RunTarget& target : targets) {
+            if (target.isFolder)
+                run.ConvertFolder(target.path, *mask);
+            else
+                run.ConvertSingleFile(target.path);
+        }
         report.Finish(run.ModifiedCount(), run.TotalCount());
         return exitDone;
     } catch (const EPlatformError& error) {
@@ -39,14 +66,13 @@ int Run(const CommandLine& commandLine) {
 
 int main(int argc, char* argv[]) {
     CommandLine commandLine;
+    std::vector<RunTarget> targets;
     try {
         commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (!commandLine.showHelp && !commandLine.showVersion)
-            CheckPaths(commandLine.paths);
+            targets = CheckPaths(commandLine.paths);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "eolvert-cli: %s\nTry 'eolvert-cli --help' for more information.\n",
-                     error.what());
-        return exitUsage;
+        return UsageFailure(error.what());
     }
     if (commandLine.showHelp) {
         std::fputs(UsageText().c_str(), stdout);
@@ -56,5 +82,5 @@ int main(int argc, char* argv[]) {
         std::fputs(VersionText().c_str(), stdout);
         return exitDone;
     }
-    return Run(commandLine);
+    return Run(commandLine, targets);
 }

@@ -38,7 +38,7 @@ void MirrorRegisteredVerbs(const std::string& programPath) {
     std::vector<std::string> entries;
     try {
         folderVerb = HasFolderVerb();
-        SplitExtensions(LoadExtensions(ProgramSettingsStore()), entries);
+        SplitExtensions(LoadExtensions(EolvertSettingsStore()), entries);
     } catch (const EPlatformError&) {
         return;
     }

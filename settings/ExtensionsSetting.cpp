@@ -7,11 +7,10 @@ const std::string ValueName = "Extensions";
 
 } // namespace
 
-TOstrel_Registry ProgramSettingsStore() {
+TOstrel_Registry EolvertSettingsStore() {
     TOstrel_Registry store;
     store.SetApplicationName("Eolvert");
     store.SetCompany("Ostrel");
-    store.SetSection("Software\\Ostrel\\Eolvert");
     return store;
 }
 

@@ -4,9 +4,8 @@
 
 #include <string>
 
-/// The store in which the program keeps its settings: Software\Ostrel\Eolvert under
-/// HKEY_CURRENT_USER, as the window sets it up.
-TOstrel_Registry ProgramSettingsStore();
+/// The store that keeps Eolvert's settings: "Software\Ostrel\Eolvert" under HKEY_CURRENT_USER.
+TOstrel_Registry EolvertSettingsStore();
 
 /// The mask used while none is stored.
 inline const std::string DefaultMask = "*.txt,*.htm";

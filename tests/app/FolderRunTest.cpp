@@ -201,7 +201,7 @@ TEST_F(FolderRunTest, ClosingDuringARunEndsItBeforeTheNextFolderAndClosesTheWind
         EXPECT_EQ(Caption("Panel4"), "Total : 3");
         EXPECT_TRUE(errorBox->Reports.empty());
         // The close query ran once the run had ended: the changed mask is stored.
-        EXPECT_EQ(LoadExtensions(ProgramSettingsStore()), "*.TXT");
+        EXPECT_EQ(LoadExtensions(EolvertSettingsStore()), "*.TXT");
     }
 }
 

@@ -35,7 +35,7 @@ std::optional<std::string> ClassesValue(const std::string& key) {
 }
 
 std::string StoredMask() {
-    return LoadExtensions(ProgramSettingsStore());
+    return LoadExtensions(EolvertSettingsStore());
 }
 
 class VerbsTest : public FormTest {

@@ -1,4 +1,6 @@
 #include "TempDir.h"
+#include "TempRegistry.h"
+#include "settings/ExtensionsSetting.h"
 
 #include <chrono>
 #include <csignal>
@@ -113,7 +115,7 @@ TEST(EolvertCli, BadUsageConvertsNothing) {
         const char* firstLine;
     } cases[] = {
         {{"a.txt", "missing.txt"}, "eolvert-cli: missing.txt: no such file or folder\n"},
-        {{"a.txt", "folder"}, "eolvert-cli: folder: is a folder; only files can be converted\n"},
+        {{"-m", "", "folder"}, "eolvert-cli: option -m needs a value\n"},
         {{"-x", "a.txt"}, "eolvert-cli: unknown option -x\n"},
         {{"-w", "-u", "a.txt"}, "eolvert-cli: -w and -u exclude each other\n"},
         {{}, "eolvert-cli: no PATH given\n"},
@@ -157,6 +159,113 @@ TEST(EolvertCli, AListThatCannotBeCreatedStopsTheRunBeforeItStarts) {
     EXPECT_EQ(ReadFile(dir / "a.txt"), "a\n");
 }
 
+// A tree whose walk order differs from the order of creation and from plain byte order.
+class FolderRun : public TempRegistry {
+protected:
+    void SetUp() override {
+        MakeDirs(dir / "tree/b");
+        MakeDirs(dir / "tree/A/deep");
+        MakeDirs(dir / "outside");
+        WriteFile(dir / "tree/z.txt", "z\n");
+        WriteFile(dir / "tree/Y.htm", "y\r\n");
+        WriteFile(dir / "tree/x.doc", "x\n");
+        WriteFile(dir / "tree/b/1.txt", "1\n");
+        WriteFile(dir / "tree/A/2.md", "2\n");
+        WriteFile(dir / "tree/A/deep/3.TXT", "3\n");
+        WriteFile(dir / "outside/4.txt", "4\n");
+        ASSERT_EQ(symlink("../outside", (dir / "tree/b/link").c_str()), 0);
+    }
+};
+
+TEST_F(FolderRun, ConvertsTheMatchingFilesInWalkOrderAndCountsEachFound) {
+    const Outcome outcome = RunCli(dir, {"-w", "-m", "*.txt;*.htm", "tree"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "tree/z.txt\ntree/A/deep/3.TXT\ntree/b/1.txt\n")
+        << "files before sub-folders, names sorted without regard to case";
+    EXPECT_EQ(outcome.err, "Modifyed : 3\nTotal : 4\n") << "Y.htm is found but holds a CR";
+    EXPECT_EQ(ReadFile(dir / "tree/z.txt"), "z\r\n");
+    EXPECT_EQ(ReadFile(dir / "tree/Y.htm"), "y\r\n");
+    EXPECT_EQ(ReadFile(dir / "tree/x.doc"), "x\n");
+    EXPECT_EQ(ReadFile(dir / "tree/A/2.md"), "2\n");
+    EXPECT_EQ(ReadFile(dir / "outside/4.txt"), "4\n") << "a link to a folder is not followed";
+}
+
+TEST_F(FolderRun, FilesAndFoldersMixAndAddUp) {
+    WriteFile(dir / "single.txt", "s\r\n");
+    const Outcome outcome = RunCli(dir, {"-u", "-m", "*.htm", "single.txt", "tree/", "tree/A"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "single.txt\ntree/Y.htm\n");
+    EXPECT_EQ(outcome.err, "Modifyed : 2\nTotal : 2\n");
+    EXPECT_EQ(ReadFile(dir / "tree/Y.htm"), "y\n");
+}
+
+TEST_F(FolderRun, WithoutAMaskTheStoredOneServesAndIsNotWritten) {
+    const struct {
+        const char* name;
+        const char* stored; // nullptr: nothing stored
+        const char* out;
+    } cases[] = {
+        // The two masks take files apart, so the cases can share one tree.
+        {"nothing stored", nullptr, "tree/z.txt\ntree/A/deep/3.TXT\ntree/b/1.txt\n"},
+        {"a stored mask", "*.md|*.doc", "tree/x.doc\ntree/A/2.md\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            SaveExtensions(EolvertSettingsStore(), c.stored);
+        const std::string storedBefore = Hive("HKEY_CURRENT_USER");
+        const Outcome outcome = RunCli(dir, {"tree"});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(Hive("HKEY_CURRENT_USER"), storedBefore);
+    }
+}
+
+TEST_F(FolderRun, AStoreThatCannotBeReadConvertsNothing) {
+    const struct {
+        const char* name;
+        const char* hive;
+        int status;
+        const char* firstLine;
+    } cases[] = {
+        {"a value that is not a text",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert\\General]\n\"Extensions\"="
+         "dword:00000001\n",
+         1, "eolvert-cli: Invalid data type for 'Extensions'\n"},
+        {"a damaged file", "REGEDIT4\n\n[Software\\Ostrel", 1, nullptr},
+        {"an empty stored mask",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert\\General]\n\"Extensions\"="
+         "\"\"\n",
+         2, "eolvert-cli: the stored mask is empty; give one with -m\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHive("HKEY_CURRENT_USER", c.hive);
+        WriteFile(dir / "single.txt", "s\n");
+        const Outcome outcome = RunCli(dir, {"single.txt", "tree"});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, "");
+        if (c.firstLine)
+            EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), c.firstLine);
+        else
+            EXPECT_NE(outcome.err.find(HivePath("HKEY_CURRENT_USER")), std::string::npos)
+                << outcome.err;
+        EXPECT_EQ(ReadFile(dir / "single.txt"), "s\n");
+        EXPECT_EQ(ReadFile(dir / "tree/z.txt"), "z\n");
+        EXPECT_EQ(Hive("HKEY_CURRENT_USER"), c.hive);
+    }
+}
+
+TEST_F(FolderRun, AnErrorEndsTheRunAtThatFile) {
+    chmod((dir / "tree/A/deep/3.TXT").c_str(), 0444);
+    const Outcome outcome = RunCli(dir, {"-m", "*.txt", "tree"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "tree/z.txt\n");
+    EXPECT_EQ(outcome.err, "eolvert-cli: Cannot create file tree/A/deep/3.TXT\n");
+    EXPECT_EQ(ReadFile(dir / "tree/A/deep/3.TXT"), "3\n");
+    EXPECT_EQ(ReadFile(dir / "tree/b/1.txt"), "1\n") << "the files after it are not touched";
+}
+
 TEST(EolvertCli, HelpAndVersion) {
     TempDir dir;
     const Outcome version = RunCli(dir, {"--version"});
@@ -164,8 +273,8 @@ TEST(EolvertCli, HelpAndVersion) {
     EXPECT_EQ(version.out, "Eolvert  v1.0\n");
     const Outcome help = RunCli(dir, {"-h"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--to-windows", "--to-unix", "--save-list", "--quiet", "--sync",
-                               "--help", "--version", "Exit status"})
+    for (const char* option : {"--to-windows", "--to-unix", "--mask", "--save-list", "--quiet",
+                               "--sync", "--help", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -232,30 +341,41 @@ TEST(EolvertCli, KilledAtAnyMomentLeavesOldOrNewContent) {
     RecordProperty("killed after the rename", sawNew);
 }
 
-// On a terminal the progress line is drawn and cleared again, and -q keeps it away.
+// On a terminal the progress line is drawn (naming the file, or the folder being walked) and
+// cleared again, and -q keeps it away.
 TEST(EolvertCli, ProgressOnlyOnATerminalAndNotWithQuiet) {
-    for (const bool quiet : {false, true}) {
-        SCOPED_TRACE(quiet ? "-q" : "no -q");
-        TempDir dir;
-        WriteFile(dir / "a.txt", "a\n");
-        int terminal = -1;
-        const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0) {
-            const std::string path = dir / "a.txt";
-            execl(EOLVERT_CLI, EOLVERT_CLI, quiet ? "-q" : "-w", path.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
+    for (const bool folderRun : {false, true}) {
+        for (const bool quiet : {false, true}) {
+            SCOPED_TRACE(std::string(folderRun ? "folder run" : "file run") +
+                         (quiet ? ", -q" : ""));
+            TempDir dir;
+            WriteFile(dir / "a.txt", "a\n");
+            const std::string target = folderRun ? dir.Path() : dir / "a.txt";
+            std::vector<std::string> arguments = {EOLVERT_CLI, quiet ? "-q" : "-w", "-m", "*.txt",
+                                                  target};
+            int terminal = -1;
+            const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+            if (child == 0) {
+                std::vector<char*> argv;
+                for (std::string& argument : arguments)
+                    argv.push_back(argument.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            std::string shown;
+            char chunk[256];
+            for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
+                shown.append(chunk, static_cast<std::size_t>(got));
+            close(terminal);
+            waitpid(child, nullptr, 0);
+            const std::string progress = "\r\033[KModifyed : 0  Total : 0  " + target;
+            EXPECT_EQ(shown.find(progress) != std::string::npos, !quiet) << shown;
+            const std::string end = "Modifyed : 1\r\nTotal : 1\r\n";
+            ASSERT_GE(shown.size(), end.size());
+            EXPECT_EQ(shown.substr(shown.size() - end.size()), end)
+                << "the progress line was cleared";
         }
-        std::string shown;
-        char chunk[256];
-        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
-            shown.append(chunk, static_cast<std::size_t>(got));
-        close(terminal);
-        waitpid(child, nullptr, 0);
-        EXPECT_EQ(shown.find("\033[K") != std::string::npos, !quiet);
-        const std::string end = "Modifyed : 1\r\nTotal : 1\r\n";
-        ASSERT_GE(shown.size(), end.size());
-        EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << "the progress line was cleared";
     }
 }
 

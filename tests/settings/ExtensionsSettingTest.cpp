@@ -8,7 +8,7 @@ namespace {
 /// The store as the main window configures it.
 class ExtensionsSettingTest : public TempRegistry {
 protected:
-    TOstrel_Registry store = ProgramSettingsStore();
+    TOstrel_Registry store = EolvertSettingsStore();
 };
 
 TEST_F(ExtensionsSettingTest, TheFirstStartReadsTheDefaultMaskAndCreatesNothing) {

@@ -33,7 +33,7 @@ protected:
         std::vector<std::string> extensionList;
         SplitExtensions(oldMask, extensionList);
         UnregisterFileTypeVerbs(extensionList, Program);
-        SaveExtensions(ProgramSettingsStore(), newMask);
+        SaveExtensions(EolvertSettingsStore(), newMask);
         extensionList.clear();
         SplitExtensions(newMask, extensionList);
         RegisterFileTypeVerbs(extensionList, Program);
