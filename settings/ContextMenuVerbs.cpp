@@ -46,6 +46,19 @@ void MirrorRegisteredVerbs(const std::string& programPath) {
     MirrorVerbs(programPath, entries, folderVerb);
 }
 
+/// Deletes `key` (a path from the root of HKEY_CLASSES_ROOT) with its sub-keys when it exists.
+void DeleteVerbKey(const std::string& key, const std::function<void(const std::string&)>& removed) {
+    TRegistry registry;
+    registry.SetRootKey(RegistryRoot::ClassesRoot);
+    if (!registry.OpenKeyReadOnly(key))
+        return;
+    registry.CloseKey();
+    const std::string name = "HKEY_CLASSES_ROOT" + key;
+    if (!registry.DeleteKey(key))
+        throw EPlatformError("Cannot remove key " + name);
+    removed(name);
+}
+
 /// Runs `change` on the verbs, then mirrors them as they are afterwards, also when `change` ended
 /// halfway in an error.
 template <typename Change> void ChangeVerbs(const std::string& programPath, Change change) {
@@ -119,4 +132,18 @@ void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList,
         for (const auto& entry : extensionList)
             RemoveFileTypeVerb(FileTypeOfEntry(entry), FileTypeVerbName);
     });
+}
+
+void RemoveVerbs(const std::function<void(const std::string&)>& removed) {
+    for (const std::string& file : RemoveVerbMirror())
+        removed(file);
+    DeleteVerbKey(FolderVerbKey, removed);
+    std::vector<std::string> entries;
+    SplitExtensions(LoadExtensions(EolvertSettingsStore()), entries);
+    for (const auto& entry : entries) {
+        const std::string fileType = FileTypeOfEntry(entry);
+        if (HasFileTypeVerb(fileType, FileTypeVerbName))
+            DeleteVerbKey("\\" + FileTypeKeyName(fileType) + "\\Shell\\" + FileTypeVerbName,
+                          removed);
+    }
 }

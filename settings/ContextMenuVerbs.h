@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,3 +53,11 @@ void RegisterFileTypeVerbs(const std::vector<std::string>& extensionList,
 /// the remaining entries of the file managers start.
 void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList,
                              const std::string& programPath = RunningProgramPath());
+
+/// Undoes what the routines above put in place for file managers: removes their entries
+/// (RemoveVerbMirror), then deletes from HKEY_CLASSES_ROOT the folder verb and the verb of every
+/// file type of the stored mask, each with its command; the keys above them stay. Creates no key.
+/// Calls `removed` with each file removed and each key deleted, as "HKEY_CLASSES_ROOT\<key>",
+/// at once. Throws EPlatformError "Cannot remove key <name>" for a verb that may not be deleted,
+/// and as RemoveVerbMirror and LoadExtensions do; what was removed before has been reported.
+void RemoveVerbs(const std::function<void(const std::string&)>& removed);

@@ -3,6 +3,7 @@
 
 #include "DesktopEntryValue.h"
 #include "TempRegistry.h"
+#include "platform/PlatformError.h"
 #include "settings/ContextMenuVerbs.h"
 #include "settings/ExtensionsSetting.h"
 
@@ -118,3 +119,65 @@ TEST_F(FileManagerEntriesTest, ARegistryThatCannotBeReadLeavesTheEntriesAsTheyWe
 }
 
 } // namespace
+
+class RemoveVerbsTest : public FileManagerEntriesTest {
+protected:
+    /// Runs RemoveVerbs; what it reported, and its error ("" for none).
+    std::pair<std::vector<std::string>, std::string> Remove() {
+        std::vector<std::string> removed;
+        std::string error;
+        try {
+            RemoveVerbs([&](const std::string& name) { removed.push_back(name); });
+        } catch (const EPlatformError& e) {
+            error = e.what();
+        }
+        return {removed, error};
+    }
+
+    const std::string entry = dataHome / "applications/eolvert.desktop";
+    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
+};
+
+TEST_F(RemoveVerbsTest, RemovesTheEntriesAndTheVerbsOfTheStoredMaskOnly) {
+    const std::string others = "[HKEY_CLASSES_ROOT\\Shell\\Eolvert]\n@=\"not ours\"\n\n"
+                               "[HKEY_CLASSES_ROOT\\mdfile\\Shell\\Eolvert\\Command]\n"
+                               "@=\"of a mask stored before\"\n\n"
+                               "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\open\\Command]\n@=\"o\"\n\n";
+    StoreHive(Root, Registered + others);
+    RegisterFolderVerb(Program);
+    Close(DefaultMask, "*.txt,*.TXT;*.xyz,*");
+
+    const auto [removed, error] = Remove();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(removed, (std::vector<std::string>{
+                           entry,
+                           serviceMenu,
+                           "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert",
+                           "HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert",
+                           "HKEY_CLASSES_ROOT\\xyz_auto_file\\Shell\\Eolvert",
+                       }));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(serviceMenu));
+    const std::string hive = Hive(Root);
+    for (const char* kept : {"[HKEY_CLASSES_ROOT\\Shell\\Eolvert]",
+                             "[HKEY_CLASSES_ROOT\\mdfile\\Shell\\Eolvert\\Command]",
+                             "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\open\\Command]"})
+        EXPECT_NE(hive.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(hive.find("Ostrel.Eolvert"), std::string::npos) << hive;
+    EXPECT_EQ(hive.find("txtfile\\Shell\\Eolvert"), std::string::npos) << hive;
+
+    EXPECT_EQ(Remove(), std::pair(std::vector<std::string>{}, std::string()));
+    EXPECT_EQ(Hive(Root), hive) << "a second removal finds nothing and creates nothing";
+}
+
+TEST_F(RemoveVerbsTest, AVerbThatMayNotBeDeletedIsAnErrorAfterTheEntriesAreGone) {
+    StoreHive(Root, Registered);
+    RegisterFolderVerb(Program);
+    const std::string hive = Hive(Root);
+    chmod(HivePath(Root).c_str(), 0444);
+
+    const auto [removed, error] = Remove();
+    EXPECT_EQ(removed, (std::vector<std::string>{entry, serviceMenu}));
+    EXPECT_EQ(error, "Cannot remove key HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert");
+    EXPECT_EQ(Hive(Root), hive);
+}
