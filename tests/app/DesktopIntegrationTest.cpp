@@ -45,13 +45,21 @@ TEST_F(DesktopIntegrationTest, EntriesFollowTheStartsAndTheMaskOfTheWindow) {
     CloseWithMask("*.htm");
     EXPECT_EQ(MimeTypes(), "inode/directory;text/html;");
 
-    if (!HasCommand("desktop-file-validate"))
-        GTEST_SKIP() << "desktop-file-validate is not installed";
-    for (const std::string& file : {entry, serviceMenu}) {
-        SCOPED_TRACE(file);
-        EXPECT_EQ(RunShell("desktop-file-validate " + ShellQuoted(file)),
-                  std::pair(0, std::string()));
+    if (HasCommand("desktop-file-validate")) {
+        for (const std::string& file : {entry, serviceMenu}) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(RunShell("desktop-file-validate " + ShellQuoted(file)),
+                      std::pair(0, std::string()));
+        }
     }
+
+    const auto [status, output] = RunShell(std::string(EOLVERT_CLI) + " --remove-integration");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(serviceMenu));
+    const std::string classesRoot = ReadFile(configHome / "eolvert/registry/HKEY_CLASSES_ROOT.reg");
+    EXPECT_EQ(classesRoot.find("Eolvert]"), std::string::npos) << classesRoot;
+    EXPECT_EQ(classesRoot.find("Eolvert\\"), std::string::npos) << classesRoot;
 }
 
 } // namespace
