@@ -261,6 +261,15 @@ TEST_F(FolderRun, AStoreThatCannotBeReadConvertsNothing) {
     }
 }
 
+// The list is written as the run goes; converting it would cost the lines written before.
+TEST_F(FolderRun, TheSavedListIsNeitherConvertedNorCounted) {
+    const Outcome outcome =
+        RunCli(dir, {"-u", "-m", "*.txt;*.htm", "-o", "tree/b/list.txt", "tree"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "Modifyed : 1\nTotal : 4\n");
+    EXPECT_EQ(ReadFile(dir / "tree/b/list.txt"), "tree/Y.htm\r\n");
+}
+
 TEST_F(FolderRun, AnErrorEndsTheRunAtThatFile) {
     chmod((dir / "tree/A/deep/3.TXT").c_str(), 0444);
     const Outcome outcome = RunCli(dir, {"-m", "*.txt", "tree"});
