@@ -7,7 +7,7 @@ ConversionRun::ConversionRun(ConversionMode mode, const ConvertOptions& options,
 
 void ConversionRun::ConvertSingleFile(const std::string& path) {
     report.ShowProgress(path, modifiedCount, totalCount);
-    if (!ConvertFile(path, mode, workBuffer, options))
+    if (report.IsSavedList(path) || !ConvertFile(path, mode, workBuffer, options))
         return;
     ++modifiedCount;
     ++totalCount;
@@ -24,9 +24,11 @@ void ConversionRun::ConvertFolder(const std::string& folder, const std::string& 
         report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
     };
     scanner.OnFileFound = [&](TTreeScanner& sender) {
+        const std::string& path = sender.FileFound();
+        if (report.IsSavedList(path))
+            return;
         ++totalCount;
         report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
-        const std::string& path = sender.FileFound();
         if (!ConvertFile(path, mode, workBuffer, options))
             return;
         ++modifiedCount;

@@ -8,7 +8,8 @@
 
 /// The conversions of one eolvert-cli run: converts the files it is given in one direction, adds
 /// up the counts over all of them and tells `report` about each file. One WorkBuffer serves every
-/// file. Platform errors pass through and end the run.
+/// file. The saved list is never converted, nor counted. Platform errors pass through and end the
+/// run.
 class ConversionRun {
 public:
     ConversionRun(ConversionMode mode, const ConvertOptions& options, RunReport& report);

@@ -18,6 +18,10 @@ void RunReport::ShowProgress(const std::string& where, std::uint64_t modifiedCou
                   "  Total : " + std::to_string(totalCount) + "  " + where);
 }
 
+bool RunReport::IsSavedList(const std::string& path) const {
+    return savedList && savedList->IsNamedBy(path);
+}
+
 void RunReport::FileModified(const std::string& path) {
     // Both may be the same terminal: the path goes on a line of its own.
     progress.Clear();

@@ -20,6 +20,10 @@ public:
     void ShowProgress(const std::string& where, std::uint64_t modifiedCount,
                       std::uint64_t totalCount);
 
+    /// True when `path` names the saved list, which the run must not convert: its lines would be
+    /// lost.
+    bool IsSavedList(const std::string& path) const;
+
     /// `path` counts as modified. Throws EWriteError when the saved list cannot take it.
     void FileModified(const std::string& path);
 

@@ -2,9 +2,18 @@
 
 #include "platform/PlatformError.h"
 
+#include <sys/stat.h>
+
 SavedList::SavedList(const std::string& path) : file(std::fopen(path.c_str(), "wbe")) {
-    if (!file)
+    struct stat status {};
+    if (!file || fstat(fileno(file), &status) != 0)
         throw EFCreateError(path);
+    identity = FileIdentity::Of(status);
+}
+
+bool SavedList::IsNamedBy(const std::string& path) const {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && FileIdentity::Of(status) == identity;
 }
 
 SavedList::~SavedList() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,9 @@ public:
     SavedList& operator=(const SavedList&) = delete;
     ~SavedList();
 
+    /// True when `path` names this list file.
+    bool IsNamedBy(const std::string& path) const;
+
     /// Adds `line`. Throws EWriteError when it cannot be written.
     void Add(const std::string& line);
 
@@ -21,4 +26,5 @@ public:
 
 private:
     std::FILE* file;
+    FileIdentity identity;
 };

@@ -51,10 +51,11 @@ bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workB
 
     // Where the file is overwritten in place, the pass must read a copy of its old bytes.
     FileRewriter rewriter(
-        path, [&workBuffer] { return workBuffer.KeepPrivateCopy(); }, options.syncToDisk);
+        path, workBuffer.File(), [&workBuffer] { return workBuffer.KeepPrivateCopy(); },
+        options.syncToDisk);
     // Another file took the name since this one was read: it was never looked at, so it is left
     // alone, as a file that went away before it was read would be.
-    if (rewriter.Target() != workBuffer.Identity())
+    if (rewriter.Target() != workBuffer.File().Identity())
         return false;
     LineEndingPass pass(mode, rewriter, WorkBuffer::pieceSize);
     workBuffer.ReadPieces([&](std::string_view piece) {

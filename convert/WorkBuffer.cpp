@@ -50,12 +50,14 @@ void WorkBuffer::Load(InputFile newFile) {
     size = newFile.Size();
     file.emplace(std::move(newFile));
     copied = false;
+    pieceHoldsAll = false;
 }
 
 void WorkBuffer::Close() {
     file.reset();
     size = 0;
     copied = false;
+    pieceHoldsAll = false;
 }
 
 void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& take) {
@@ -64,6 +66,10 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
             if (!take({storage + offset, static_cast<std::size_t>(
                                              std::min<std::uint64_t>(pieceSize, size - offset))}))
                 return;
+        return;
+    }
+    if (pieceHoldsAll) {
+        take({piece.get(), static_cast<std::size_t>(size)});
         return;
     }
     if (size > 0 && !piece) {
@@ -77,6 +83,7 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
         if (file->ReadAt(offset, piece.get(), wanted) != wanted)
             throw EReadError();
         offset += wanted;
+        pieceHoldsAll = wanted == size;
         if (!take({piece.get(), wanted}))
             return;
     }

@@ -34,8 +34,8 @@ public:
     /// The number of bytes held: the size of the file when it was loaded, 0 when none is held.
     std::uint64_t Size() const { return size; }
 
-    /// Which file is held; meaningless when none is.
-    FileIdentity Identity() const { return file ? file->Identity() : FileIdentity{}; }
+    /// The file held; only while one is.
+    const InputFile& File() const { return *file; }
 
     /// Hands the bytes held to `take`, in order, in pieces of at most `pieceSize`, until `take`
     /// answers false or every byte was handed over. Throws EReadError when fewer bytes can be read
@@ -51,6 +51,8 @@ private:
     std::optional<InputFile> file;
     std::uint64_t size = 0;
     std::unique_ptr<char[]> piece;
+    // The piece buffer holds every byte of the file held, so a second pass need not read again.
+    bool pieceHoldsAll = false;
     // The private copy, when made; its memory is kept for the next one.
     bool copied = false;
     char* storage = nullptr;

@@ -34,8 +34,8 @@ void IgnoreFileSizeSignal() {
 
 bool CopyExtendedAttributes(int from, int to) {
     ssize_t listSize = flistxattr(from, nullptr, 0);
-    if (listSize < 0)
-        return errno == ENOTSUP;
+    if (listSize <= 0)
+        return listSize == 0 || errno == ENOTSUP;
     std::string names(static_cast<std::size_t>(listSize), '\0');
     listSize = flistxattr(from, names.data(), names.size());
     if (listSize < 0)
@@ -83,28 +83,42 @@ bool LinkNameless(int file, int folder, const std::string& name) {
 
 } // namespace
 
-FileRewriter::FileRewriter(const std::string& path,
+FileRewriter::FileRewriter(const std::string& path, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
     : syncToDisk(syncToDisk) {
     IgnoreFileSizeSignal();
-    const std::string finalPath = FinalLinkTarget(path);
-    targetName = NameOf(finalPath);
-    folder.Reset(open(FolderOf(finalPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat status {};
-    // Checked before the open too, so that a read-only file is never opened for writing.
-    if (!folder || fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(status.st_mode) || IsReadOnly(status))
+    bool found = LocateTarget(path, status);
+    // Most files are no link, so a link is only resolved where one is met.
+    if (found && S_ISLNK(status.st_mode))
+        found = LocateTarget(FinalLinkTarget(path), status);
+    // A read-only file is never opened for writing. Where a new file takes this one's place, the
+    // file itself is never opened for writing either: asking for write access is enough.
+    if (!found || !S_ISREG(status.st_mode) || IsReadOnly(status) ||
+        faccessat(folder.Get(), targetName.c_str(), W_OK, AT_EACCESS) != 0)
         throw EFCreateError(path);
+    targetIdentity = FileIdentity::Of(status);
+    if (!CreateNewFile(status, original)) {
+        DropNewFile();
+        OpenTargetInPlace(path);
+        oldContent = keepOldContent();
+    }
+}
+
+bool FileRewriter::LocateTarget(const std::string& path, struct stat& status) {
+    targetName = NameOf(path);
+    folder.Reset(open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void FileRewriter::OpenTargetInPlace(const std::string& path) {
     target.Reset(openat(folder.Get(), targetName.c_str(),
                         O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
     if (!target || fstat(target.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         IsReadOnly(status))
         throw EFCreateError(path);
     targetIdentity = FileIdentity::Of(status);
-    if (!CreateNewFile(status)) {
-        DropNewFile();
-        oldContent = keepOldContent();
-    }
 }
 
 FileRewriter::~FileRewriter() {
@@ -116,16 +130,16 @@ FileRewriter::~FileRewriter() {
         DropNewFile();
 }
 
-bool FileRewriter::CreateNewFile(const struct stat& original) {
+bool FileRewriter::CreateNewFile(const struct stat& status, const InputFile& original) {
     // A new file would take over only this one of the file's names. (A sticky folder such as /tmp
     // needs no rule of its own: only the owner of a file may rename over it there, and whoever is
     // not cannot give a new file that owner either.)
-    if (original.st_nlink > 1)
+    if (status.st_nlink > 1)
         return false;
     newFile.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!newFile && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         CreateNamedNewFile();
-    return newFile && GiveAttributes(original);
+    return newFile && GiveAttributes(status, original);
 }
 
 void FileRewriter::CreateNamedNewFile() {
@@ -142,22 +156,22 @@ void FileRewriter::CreateNamedNewFile() {
     }
 }
 
-bool FileRewriter::GiveAttributes(const struct stat& original) {
+bool FileRewriter::GiveAttributes(const struct stat& status, const InputFile& original) {
     struct stat created {};
     if (fstat(newFile.Get(), &created) != 0)
         return false;
-    if ((created.st_uid != original.st_uid || created.st_gid != original.st_gid) &&
-        fchown(newFile.Get(), original.st_uid, original.st_gid) != 0)
+    if ((created.st_uid != status.st_uid || created.st_gid != status.st_gid) &&
+        fchown(newFile.Get(), status.st_uid, status.st_gid) != 0)
         return false;
     // After the owner: changing the owner clears the set-user-ID and set-group-ID bits.
-    const mode_t mode = original.st_mode & 07777;
+    const mode_t mode = status.st_mode & 07777;
     if (fchmod(newFile.Get(), mode) != 0)
         return false;
     // Where the user is not in the file's group, fchmod drops set-group-ID without failing.
     if ((mode & (S_ISUID | S_ISGID)) &&
         (fstat(newFile.Get(), &created) != 0 || (created.st_mode & 07777) != mode))
         return false;
-    return CopyExtendedAttributes(target.Get(), newFile.Get());
+    return CopyExtendedAttributes(original.Descriptor(), newFile.Get());
 }
 
 void FileRewriter::DropNewFile() {

@@ -3,6 +3,7 @@
 #include "platform/ByteSink.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileIdentity.h"
+#include "platform/InputFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,18 +23,19 @@
 /// file can be made or renamed.
 class FileRewriter final : public ByteSink {
 public:
-    /// Prepares to rewrite `path`. A symbolic link is followed: the link stays and its target gets
-    /// the new content, in the target's folder. When the file is to be rewritten in place,
+    /// Prepares to rewrite `path`, read before as `original`, whose extended attributes the new
+    /// file gets. A symbolic link is followed: the link stays and its target gets the new content,
+    /// in the target's folder. When the file is to be rewritten in place,
     /// `keepOldContent` is called once, here, for the file's current content in memory that the
     /// rewrite does not change and that outlives this object: it is put back if the rewrite fails.
     /// With `syncToDisk`, `Commit` flushes the new content to the disk before it takes the old
     /// one's place.
     ///
     /// Throws EFCreateError(path) when the file itself may not be opened for writing: read-only (no
-    /// write permission for anyone, refused even to root), no write access, busy, or no regular
-    /// file. Nothing is changed then.
-    FileRewriter(const std::string& path, const std::function<std::string_view()>& keepOldContent,
-                 bool syncToDisk);
+    /// write permission for anyone, refused even to root), no write access, no regular file, or,
+    /// where it is to be rewritten in place, busy. Nothing is changed then.
+    FileRewriter(const std::string& path, const InputFile& original,
+                 const std::function<std::string_view()>& keepOldContent, bool syncToDisk);
     FileRewriter(const FileRewriter&) = delete;
     FileRewriter& operator=(const FileRewriter&) = delete;
 
@@ -55,9 +57,12 @@ public:
     FileIdentity Target() const { return targetIdentity; }
 
 private:
-    bool CreateNewFile(const struct stat& original);
+    /// Opens the folder of `path` and reads the status of its last component, links not followed.
+    bool LocateTarget(const std::string& path, struct stat& status);
+    bool CreateNewFile(const struct stat& status, const InputFile& original);
     void CreateNamedNewFile();
-    bool GiveAttributes(const struct stat& original);
+    bool GiveAttributes(const struct stat& status, const InputFile& original);
+    void OpenTargetInPlace(const std::string& path);
     void DropNewFile();
     void PutOldContentBack();
     void LinkNewFileOverTarget();
@@ -66,6 +71,7 @@ private:
     bool syncToDisk;
     std::string targetName;
     FileDescriptor folder;
+    // Open only where the file is rewritten in place.
     FileDescriptor target;
     FileIdentity targetIdentity;
     FileDescriptor newFile;

@@ -18,7 +18,10 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
     struct stat status {};
     if (fstat(descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    posix_fadvise(descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The hint pays only for long reads; for a small file it would be one more call to make.
+    constexpr off_t longRead = off_t{1} << 20;
+    if (status.st_size >= longRead)
+        posix_fadvise(descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return InputFile(std::move(descriptor), status);
 }
 

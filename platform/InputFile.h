@@ -23,6 +23,9 @@ public:
     /// Which file was opened.
     FileIdentity Identity() const { return identity; }
 
+    /// The open file, for calls that read more than its bytes.
+    int Descriptor() const { return descriptor.Get(); }
+
     /// Reads up to `size` bytes from `offset` into `destination`; fewer only at the end of the
     /// file. Returns how many were read. Throws EReadError when the file cannot be read.
     std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) const;

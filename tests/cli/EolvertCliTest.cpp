@@ -24,12 +24,22 @@ struct Outcome {
     std::string err;
 };
 
+// In a child process: becomes eolvert-cli with `arguments`.
+[[noreturn]] void ExecCli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), EOLVERT_CLI);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 // Runs eolvert-cli in `dir` with `arguments`, stdout and stderr going to files (no terminal, so no
 // progress), and waits for it.
-Outcome RunCli(const TempDir& dir, std::vector<std::string> arguments) {
+Outcome RunCli(const TempDir& dir, const std::vector<std::string>& arguments) {
     const std::string outPath = dir / ".stdout";
     const std::string errPath = dir / ".stderr";
-    arguments.insert(arguments.begin(), EOLVERT_CLI);
     const pid_t child = fork();
     if (child == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -38,12 +48,7 @@ Outcome RunCli(const TempDir& dir, std::vector<std::string> arguments) {
         dup2(err, STDERR_FILENO);
         if (chdir(dir.Path().c_str()) != 0)
             _exit(126);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ExecCli(arguments);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -257,6 +262,15 @@ TEST_F(FolderRun, AStoreThatCannotBeReadConvertsNothing) {
     }
 }
 
+// The list is written as the run goes; converting it would cost the lines written before.
+TEST_F(FolderRun, TheSavedListIsNeitherConvertedNorCounted) {
+    const Outcome outcome =
+        RunCli(dir, {"-u", "-m", "*.txt;*.htm", "-o", "tree/b/list.txt", "tree"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "Modifyed : 1\nTotal : 4\n");
+    EXPECT_EQ(ReadFile(dir / "tree/b/list.txt"), "tree/Y.htm\r\n");
+}
+
 TEST_F(FolderRun, AnErrorEndsTheRunAtThatFile) {
     chmod((dir / "tree/A/deep/3.TXT").c_str(), 0444);
     const Outcome outcome = RunCli(dir, {"-m", "*.txt", "tree"});
@@ -402,18 +416,10 @@ TEST(EolvertCli, ProgressOnlyOnATerminalAndNotWithQuiet) {
             TempDir dir;
             WriteFile(dir / "a.txt", "a\n");
             const std::string target = folderRun ? dir.Path() : dir / "a.txt";
-            std::vector<std::string> arguments = {EOLVERT_CLI, quiet ? "-q" : "-w", "-m", "*.txt",
-                                                  target};
             int terminal = -1;
             const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-            if (child == 0) {
-                std::vector<char*> argv;
-                for (std::string& argument : arguments)
-                    argv.push_back(argument.data());
-                argv.push_back(nullptr);
-                execv(argv[0], argv.data());
-                _exit(127);
-            }
+            if (child == 0)
+                ExecCli({quiet ? "-q" : "-w", "-m", "*.txt", target});
             std::string shown;
             char chunk[256];
             for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
