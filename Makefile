@@ -7,8 +7,10 @@ BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-d
 # locales: the folder scanner's tests build a locale whose collation is not code point order.
 TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
+# dpkg-dev: dpkg-shlibdeps finds the packages of the libraries the programs link.
+PACKAGE_PACKAGES := dpkg-dev
 
-.PHONY: all build run test bench
+.PHONY: all build run test bench package
 
 all: build
 
@@ -21,8 +23,12 @@ run: build
 	@scripts/run-window.sh build/bin $(ARGS)
 
 test: build
-	@scripts/install-deps.sh $(TEST_PACKAGES)
+	@scripts/install-deps.sh $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	@ctest --preset default
+
+package: build
+	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
+	@cmake --build --preset default --target package
 
 bench:
 	@scripts/install-deps.sh $(BENCH_PACKAGES)

@@ -36,6 +36,8 @@ const Option options[] = {
      [](Reading& r, const std::string& value) { r.commandLine.saveList = value; }},
     {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
     {0, "sync", false, [](Reading& r, const std::string&) { r.commandLine.syncToDisk = true; }},
+    {0, "remove-integration", false,
+     [](Reading& r, const std::string&) { r.commandLine.removeIntegration = true; }},
     {'h', "help", false, [](Reading& r, const std::string&) { r.commandLine.showHelp = true; }},
     {'V', "version", false,
      [](Reading& r, const std::string&) { r.commandLine.showVersion = true; }},
@@ -101,13 +103,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     const CommandLine& commandLine = reading.commandLine;
-    if (commandLine.paths.empty() && !commandLine.showHelp && !commandLine.showVersion)
+    if (commandLine.removeIntegration && !commandLine.paths.empty())
+        throw UsageError("--remove-integration takes no PATH");
+    if (commandLine.paths.empty() && !commandLine.showHelp && !commandLine.showVersion &&
+        !commandLine.removeIntegration)
         throw UsageError("no PATH given");
     return commandLine;
 }
 
 std::string UsageText() {
     return "Usage: eolvert-cli [-w | -u] [-m MASK] [-q] [-o F] [--sync] [--] PATH...\n"
+           "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
            "PATH whose names match the mask, in place.\n"
            "\n"
@@ -121,6 +127,10 @@ std::string UsageText() {
            "                     a line, each ended by CR LF\n"
            "  -q, --quiet        no progress display\n"
            "      --sync         flush each new file to disk before it replaces the old\n"
+           "      --remove-integration\n"
+           "                     convert nothing; remove the entries that offer the window\n"
+           "                     on file managers' context menus and the verbs it wrote in\n"
+           "                     its registry, printing each file and key removed\n"
            "  -h, --help         show this help and exit\n"
            "  -V, --version      show the version and exit\n"
            "  --                 ends the options, for a file named like \"-u.txt\"\n"

@@ -14,6 +14,8 @@ struct CommandLine {
     bool syncToDisk = false;
     bool showHelp = false;
     bool showVersion = false;
+    /// Undo the window's context-menu integration instead of converting; takes no path.
+    bool removeIntegration = false;
     /// The mask of folder runs, when given; the stored mask serves otherwise.
     std::optional<std::string> mask;
     /// Where the list of modified files is also written; empty for nowhere.
@@ -32,7 +34,7 @@ public:
 /// which ends them; short options may be grouped ("-uq"); a value follows its option as the next
 /// argument, attached to a short one ("-oF") or after "=" on a long one ("--save-list=F").
 /// Throws UsageError for an unknown option, a missing value, both directions at once, or no path
-/// (unless help or the version is asked for).
+/// (unless help or the version is asked for), or a path with --remove-integration.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 /// The text that --help prints.

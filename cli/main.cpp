@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConversionRun.h"
 #include "cli/PathCheck.h"
+#include "cli/RemoveIntegration.h"
 #include "cli/RunReport.h"
 #include "platform/PlatformError.h"
 #include "settings/ExtensionsSetting.h"
@@ -42,6 +43,10 @@ std::optional<std::string> FolderMask(const CommandLine& commandLine,
 
 int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
     try {
+        if (commandLine.removeIntegration) {
+            RemoveIntegration();
+            return exitDone;
+        }
         const std::optional<std::string> mask = FolderMask(commandLine, targets);
         if (mask && mask->empty())
             return UsageFailure("the stored mask is empty; give one with -m");

@@ -2,6 +2,8 @@
 
 #include "platform/PlatformError.h"
 #include "platform/Registry.h"
+#include "platform/VerbMirror.h"
+#include "settings/ExtensionsSetting.h"
 #include "settings/regftyp.h"
 
 #include <filesystem>
@@ -14,6 +16,59 @@ const std::string FolderVerbKey = "\\Directory\\shell\\Ostrel.Eolvert";
 std::string FileTypeOfEntry(const std::string& entry) {
     std::string fileType = FileTypeOfExtension(entry);
     return fileType.empty() ? entry : fileType;
+}
+
+bool HasFolderVerb() {
+    TRegistry registry;
+    registry.SetRootKey(RegistryRoot::ClassesRoot);
+    return registry.OpenKeyReadOnly(FolderVerbKey + "\\command");
+}
+
+/// An entry whose file type cannot be read can have been given no verb.
+bool EntryCarriesVerb(const std::string& entry) {
+    try {
+        return HasFileTypeVerb(FileTypeOfEntry(entry), FileTypeVerbName);
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
+void MirrorRegisteredVerbs(const std::string& programPath) {
+    bool folderVerb = false;
+    std::vector<std::string> entries;
+    try {
+        folderVerb = HasFolderVerb();
+        SplitExtensions(LoadExtensions(EolvertSettingsStore()), entries);
+    } catch (const EPlatformError&) {
+        return;
+    }
+    std::erase_if(entries, [](const std::string& entry) { return !EntryCarriesVerb(entry); });
+    MirrorVerbs(programPath, entries, folderVerb);
+}
+
+/// Deletes `key` (a path from the root of HKEY_CLASSES_ROOT) with its sub-keys when it exists.
+void DeleteVerbKey(const std::string& key, const std::function<void(const std::string&)>& removed) {
+    TRegistry registry;
+    registry.SetRootKey(RegistryRoot::ClassesRoot);
+    if (!registry.OpenKeyReadOnly(key))
+        return;
+    registry.CloseKey();
+    const std::string name = "HKEY_CLASSES_ROOT" + key;
+    if (!registry.DeleteKey(key))
+        throw EPlatformError("Cannot remove key " + name);
+    removed(name);
+}
+
+/// Runs `change` on the verbs, then mirrors them as they are afterwards, also when `change` ended
+/// halfway in an error.
+template <typename Change> void ChangeVerbs(const std::string& programPath, Change change) {
+    try {
+        change();
+    } catch (...) {
+        MirrorRegisteredVerbs(programPath);
+        throw;
+    }
+    MirrorRegisteredVerbs(programPath);
 }
 
 } // namespace
@@ -31,12 +86,14 @@ std::string VerbCommandLine(const std::string& programPath) {
 }
 
 void RegisterFolderVerb(const std::string& programPath) {
-    TRegistry registry;
-    registry.SetRootKey(RegistryRoot::ClassesRoot);
-    if (registry.OpenKey(FolderVerbKey, true) && registry.ReadString("") != VerbCaption)
-        registry.WriteString("", VerbCaption);
-    if (registry.OpenKey(FolderVerbKey + "\\command", true))
-        registry.WriteString("", VerbCommandLine(programPath));
+    ChangeVerbs(programPath, [&] {
+        TRegistry registry;
+        registry.SetRootKey(RegistryRoot::ClassesRoot);
+        if (registry.OpenKey(FolderVerbKey, true) && registry.ReadString("") != VerbCaption)
+            registry.WriteString("", VerbCaption);
+        if (registry.OpenKey(FolderVerbKey + "\\command", true))
+            registry.WriteString("", VerbCommandLine(programPath));
+    });
 }
 
 void SplitExtensions(const std::string& mask, std::vector<std::string>& extensionList) {
@@ -63,11 +120,30 @@ std::string FileTypeOfExtension(const std::string& ext) {
 void RegisterFileTypeVerbs(const std::vector<std::string>& extensionList,
                            const std::string& programPath) {
     const std::string command = VerbCommandLine(programPath);
-    for (const auto& entry : extensionList)
-        AddFileTypeVerb(FileTypeOfEntry(entry), FileTypeVerbName, VerbCaption, command);
+    ChangeVerbs(programPath, [&] {
+        for (const auto& entry : extensionList)
+            AddFileTypeVerb(FileTypeOfEntry(entry), FileTypeVerbName, VerbCaption, command);
+    });
 }
 
-void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList) {
-    for (const auto& entry : extensionList)
-        RemoveFileTypeVerb(FileTypeOfEntry(entry), FileTypeVerbName);
+void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList,
+                             const std::string& programPath) {
+    ChangeVerbs(programPath, [&] {
+        for (const auto& entry : extensionList)
+            RemoveFileTypeVerb(FileTypeOfEntry(entry), FileTypeVerbName);
+    });
+}
+
+void RemoveVerbs(const std::function<void(const std::string&)>& removed) {
+    for (const std::string& file : RemoveVerbMirror())
+        removed(file);
+    DeleteVerbKey(FolderVerbKey, removed);
+    std::vector<std::string> entries;
+    SplitExtensions(LoadExtensions(EolvertSettingsStore()), entries);
+    for (const auto& entry : entries) {
+        const std::string fileType = FileTypeOfEntry(entry);
+        if (HasFileTypeVerb(fileType, FileTypeVerbName))
+            DeleteVerbKey("\\" + FileTypeKeyName(fileType) + "\\Shell\\" + FileTypeVerbName,
+                          removed);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ std::string RunningProgramPath();
 /// The command line of the verbs: `programPath` in double quotes, a blank, then "%1" in double
 /// quotes, which the file manager replaces by the chosen folder or file.
 std::string VerbCommandLine(const std::string& programPath);
+
+/// Every routine below that writes or removes verbs then brings the entries through which Linux
+/// file managers offer the program (MirrorVerbs, under $XDG_DATA_HOME) in line with the verbs in
+/// the registry, also when it ends in an error: the folder when its verb has a command, and the
+/// extensions of the stored mask whose file types carry the verb, all starting `programPath`. The
+/// entries are left as they are when the registry cannot be read.
 
 /// Writes the folder verb under HKEY_CLASSES_ROOT: sets the default value of
 /// Directory\shell\Ostrel.Eolvert to VerbCaption when it differs, and always writes the command
@@ -42,5 +49,15 @@ void RegisterFileTypeVerbs(const std::vector<std::string>& extensionList,
                            const std::string& programPath = RunningProgramPath());
 
 /// Removes the verb FileTypeVerbName from the file type of every entry of `extensionList`, found
-/// as RegisterFileTypeVerbs finds it (see RemoveFileTypeVerb).
-void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList);
+/// as RegisterFileTypeVerbs finds it (see RemoveFileTypeVerb). `programPath` is the program that
+/// the remaining entries of the file managers start.
+void UnregisterFileTypeVerbs(const std::vector<std::string>& extensionList,
+                             const std::string& programPath = RunningProgramPath());
+
+/// Undoes what the routines above put in place for file managers: removes their entries
+/// (RemoveVerbMirror), then deletes from HKEY_CLASSES_ROOT the folder verb and the verb of every
+/// file type of the stored mask, each with its command; the keys above them stay. Creates no key.
+/// Calls `removed` with each file removed and each key deleted, as "HKEY_CLASSES_ROOT\<key>",
+/// at once. Throws EPlatformError "Cannot remove key <name>" for a verb that may not be deleted,
+/// and as RemoveVerbMirror and LoadExtensions do; what was removed before has been reported.
+void RemoveVerbs(const std::function<void(const std::string&)>& removed);

@@ -43,3 +43,12 @@ void RemoveFileTypeVerb(const std::string& fileType, const std::string& verbName
         registry.KeyExists(verbName))
         registry.DeleteKey(verbName);
 }
+
+bool HasFileTypeVerb(const std::string& fileType, const std::string& verbName) {
+    if (!NamesAFileType(fileType))
+        return false;
+    TRegistry registry;
+    registry.SetRootKey(RegistryRoot::ClassesRoot);
+    return registry.OpenKeyReadOnly(FileTypeKeyName(fileType) + "\\Shell\\" + verbName +
+                                    "\\Command");
+}

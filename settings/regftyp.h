@@ -21,3 +21,8 @@ void AddFileTypeVerb(const std::string& fileType, const std::string& verbName,
 /// none. Fails silently where the registry may not be written; a `fileType` that AddFileTypeVerb
 /// ignores is ignored here too, so nothing at the root of HKEY_CLASSES_ROOT is ever deleted.
 void RemoveFileTypeVerb(const std::string& fileType, const std::string& verbName);
+
+/// True when the file type `fileType` carries the verb `verbName` with a command: the key
+/// <type>\Shell\<verb>\Command exists (named as AddFileTypeVerb names it). Opens nothing for
+/// writing and creates nothing; a `fileType` that AddFileTypeVerb ignores carries no verb.
+bool HasFileTypeVerb(const std::string& fileType, const std::string& verbName);

@@ -201,9 +201,7 @@ TEST_F(FolderRunTest, ClosingDuringARunEndsItBeforeTheNextFolderAndClosesTheWind
         EXPECT_EQ(Caption("Panel4"), "Total : 3");
         EXPECT_TRUE(errorBox->Reports.empty());
         // The close query ran once the run had ended: the changed mask is stored.
-        TOstrel_Registry store;
-        store.SetApplicationName("Eolvert");
-        EXPECT_EQ(LoadExtensions(store), "*.TXT");
+        EXPECT_EQ(LoadExtensions(EolvertSettingsStore()), "*.TXT");
     }
 }
 

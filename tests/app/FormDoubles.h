@@ -52,7 +52,7 @@ public:
 };
 
 /// The real window, shown, with the error box and the dialogs replaced by the doubles above, and
-/// with a registry of its own that starts empty.
+/// with a registry and a data folder of its own that start empty.
 class FormTest : public testing::Test {
 protected:
     /// Puts `text` in the registry file of the root `root` ("HKEY_CLASSES_ROOT") before the
@@ -83,6 +83,8 @@ protected:
 
     TempDir configHome;
     ScopedEnv registryHome{"XDG_CONFIG_HOME", configHome.Path()};
+    TempDir dataHome;
+    ScopedEnv dataHomeVariable{"XDG_DATA_HOME", dataHome.Path()};
     std::unique_ptr<T_MainForm> form;
     TRecordingErrorBox* errorBox = nullptr;
     TScriptedSaveDialog* saveDialog = nullptr;

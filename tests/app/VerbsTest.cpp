@@ -35,9 +35,7 @@ std::optional<std::string> ClassesValue(const std::string& key) {
 }
 
 std::string StoredMask() {
-    TOstrel_Registry store;
-    store.SetApplicationName("Eolvert");
-    return LoadExtensions(store);
+    return LoadExtensions(EolvertSettingsStore());
 }
 
 class VerbsTest : public FormTest {

@@ -67,6 +67,7 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
         {{"-o", "", "a"}, "option -o needs a value"},
         {{"--quiet=yes", "a"}, "option --quiet takes no value"},
         {{"-q"}, "no PATH given"},
+        {{"--remove-integration", "a"}, "--remove-integration takes no PATH"},
         {{}, "no PATH given"},
     };
     for (const auto& c : cases) {
@@ -80,11 +81,12 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
     }
 }
 
-TEST(ParseCommandLine, HelpAndVersionNeedNoPath) {
+TEST(ParseCommandLine, HelpVersionAndRemovingTheIntegrationNeedNoPath) {
     EXPECT_TRUE(ParseCommandLine({"--help"}).showHelp);
     EXPECT_TRUE(ParseCommandLine({"-h"}).showHelp);
     EXPECT_TRUE(ParseCommandLine({"-V"}).showVersion);
     EXPECT_TRUE(ParseCommandLine({"--version"}).showVersion);
+    EXPECT_TRUE(ParseCommandLine({"--remove-integration"}).removeIntegration);
 }
 
 } // namespace

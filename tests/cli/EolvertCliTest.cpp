@@ -1,5 +1,6 @@
 #include "TempDir.h"
 #include "TempRegistry.h"
+#include "settings/ContextMenuVerbs.h"
 #include "settings/ExtensionsSetting.h"
 
 #include <chrono>
@@ -287,9 +288,59 @@ TEST(EolvertCli, HelpAndVersion) {
     EXPECT_EQ(version.out, "Eolvert  v1.0\n");
     const Outcome help = RunCli(dir, {"-h"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--to-windows", "--to-unix", "--mask", "--save-list", "--quiet",
-                               "--sync", "--help", "--version", "Exit status"})
+    for (const char* option :
+         {"--to-windows", "--to-unix", "--mask", "--save-list", "--quiet", "--sync", "--help",
+          "--version", "--remove-integration", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// What the window put in place for file managers: the folder verb, the verbs of the mask "*.txt"
+// and the entries that mirror them.
+class RemoveIntegration : public TempRegistry {
+protected:
+    void SetUp() override {
+        StoreHive("HKEY_CLASSES_ROOT", "REGEDIT4\n[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"\n");
+        RegisterFolderVerb("/usr/bin/eolvert");
+        SaveExtensions(EolvertSettingsStore(), "*.txt");
+        RegisterFileTypeVerbs({".txt"}, "/usr/bin/eolvert");
+    }
+
+    const std::string entry = dataHome / "applications/eolvert.desktop";
+    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
+};
+
+TEST_F(RemoveIntegration, SaysWhatItRemovedAndLeavesNothingBehind) {
+    ASSERT_TRUE(std::filesystem::exists(serviceMenu));
+    const Outcome outcome = RunCli(dir, {"--remove-integration"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "removed " + entry + "\nremoved " + serviceMenu +
+                               "\nremoved HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert"
+                               "\nremoved HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(Hive("HKEY_CLASSES_ROOT").find("Eolvert]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(serviceMenu));
+
+    const Outcome again = RunCli(dir, {"--remove-integration"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "nothing to remove\n");
+}
+
+TEST_F(RemoveIntegration, AKeyThatMayNotBeDeletedEndsItWithAnError) {
+    chmod(HivePath("HKEY_CLASSES_ROOT").c_str(), 0444);
+    const Outcome outcome = RunCli(dir, {"--remove-integration"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "removed " + entry + "\nremoved " + serviceMenu + "\n");
+    EXPECT_EQ(outcome.err, "eolvert-cli: Cannot remove key "
+                           "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert\n");
+}
+
+TEST_F(RemoveIntegration, TakesNoPath) {
+    const Outcome outcome = RunCli(dir, {"--remove-integration", "."});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "eolvert-cli: --remove-integration takes no PATH\n"
+                           "Try 'eolvert-cli --help' for more information.\n");
+    EXPECT_TRUE(std::filesystem::exists(entry));
 }
 
 // True when `path` holds `expected` byte for byte; reads in small pieces, since fresh memory for

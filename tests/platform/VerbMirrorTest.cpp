@@ -1,12 +1,12 @@
 #include "platform/VerbMirror.h"
 
+#include "DesktopEntryValue.h"
 #include "ScopedEnv.h"
+#include "Shell.h"
 #include "TempDir.h"
 #include "platform/PlatformError.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,41 +16,6 @@
 namespace {
 
 const std::string program = "/usr/bin/eolvert";
-
-/// Whether `command` can be found on the PATH.
-bool HasCommand(const std::string& command) {
-    return std::system(("command -v " + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-/// Runs `command` through the shell; its exit status and what it printed on both streams.
-std::pair<int, std::string> RunShell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return {-1, "popen failed"};
-    std::array<char, 4096> buffer{};
-    while (const std::size_t read = fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-/// The value of the first line that begins with `key` + "=", or "(absent)".
-std::string Value(const std::string& content, const std::string& key) {
-    const std::string prefix = "\n" + key + "=";
-    const std::size_t at = ("\n" + content).find(prefix);
-    if (at == std::string::npos)
-        return "(absent)";
-    const std::size_t start = at + prefix.size() - 1;
-    return content.substr(start, content.find('\n', start) - start);
-}
 
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
@@ -127,11 +92,11 @@ TEST_F(VerbMirrorTest, BothFilesListTheFolderAndTheMasksMimeTypes) {
         for (const std::string& file : {entry, serviceMenu}) {
             SCOPED_TRACE(file);
             const std::string content = ReadFile(file);
-            EXPECT_EQ(Value(content, "MimeType"), c.mimeTypes);
-            EXPECT_EQ(Value(content, "Exec"), "\"/usr/bin/eolvert\" %f");
-            EXPECT_EQ(Value(content, "Name"), "Ostrel Eolvert");
-            EXPECT_EQ(Value(content, "Icon"), "eolvert");
-            EXPECT_EQ(Value(content, "Type"), "Application");
+            EXPECT_EQ(DesktopEntryValue(content, "MimeType"), c.mimeTypes);
+            EXPECT_EQ(DesktopEntryValue(content, "Exec"), "\"/usr/bin/eolvert\" %f");
+            EXPECT_EQ(DesktopEntryValue(content, "Name"), "Ostrel Eolvert");
+            EXPECT_EQ(DesktopEntryValue(content, "Icon"), "eolvert");
+            EXPECT_EQ(DesktopEntryValue(content, "Type"), "Application");
         }
     }
 }
@@ -139,10 +104,10 @@ TEST_F(VerbMirrorTest, BothFilesListTheFolderAndTheMasksMimeTypes) {
 TEST_F(VerbMirrorTest, ServiceMenuIsOneExecutableAction) {
     ASSERT_TRUE(MirrorVerbs(program, {".txt"}));
     const std::string content = ReadFile(serviceMenu);
-    EXPECT_EQ(Value(content, "Actions"), "eolvert;");
+    EXPECT_EQ(DesktopEntryValue(content, "Actions"), "eolvert;");
     const std::string action = content.substr(content.find("\n[Desktop Action eolvert]\n") + 1);
-    EXPECT_EQ(Value(action, "Name"), "Ostrel Eolvert");
-    EXPECT_EQ(Value(action, "Exec"), "\"/usr/bin/eolvert\" %f");
+    EXPECT_EQ(DesktopEntryValue(action, "Name"), "Ostrel Eolvert");
+    EXPECT_EQ(DesktopEntryValue(action, "Exec"), "\"/usr/bin/eolvert\" %f");
     EXPECT_EQ(Status(serviceMenu).st_mode & 0777, 0755u);
     EXPECT_EQ(Status(entry).st_mode & 0777, 0644u);
 }
@@ -150,8 +115,8 @@ TEST_F(VerbMirrorTest, ServiceMenuIsOneExecutableAction) {
 TEST_F(VerbMirrorTest, MaskChangeMovesTheMimeTypes) {
     ASSERT_TRUE(MirrorVerbs(program, {".txt", ".md"}));
     ASSERT_TRUE(MirrorVerbs(program, {".htm"}));
-    EXPECT_EQ(Value(ReadFile(entry), "MimeType"), "inode/directory;text/html;");
-    EXPECT_EQ(Value(ReadFile(serviceMenu), "MimeType"), "inode/directory;text/html;");
+    EXPECT_EQ(DesktopEntryValue(ReadFile(entry), "MimeType"), "inode/directory;text/html;");
+    EXPECT_EQ(DesktopEntryValue(ReadFile(serviceMenu), "MimeType"), "inode/directory;text/html;");
 }
 
 TEST_F(VerbMirrorTest, IdenticalSyncWritesNothingAndLeavesTheDatabaseAlone) {
@@ -190,7 +155,7 @@ TEST_F(VerbMirrorTest, MissingDatabaseCommandIsNoError) {
     MakeDirs(home / "empty");
     UsePath(home / "empty");
     EXPECT_TRUE(MirrorVerbs(program, {".txt"}));
-    EXPECT_EQ(Value(ReadFile(entry), "MimeType"), "inode/directory;text/plain;");
+    EXPECT_EQ(DesktopEntryValue(ReadFile(entry), "MimeType"), "inode/directory;text/plain;");
 }
 
 TEST_F(VerbMirrorTest, ProgramPathThatAnEntryCannotCarryWritesNothing) {
@@ -212,7 +177,7 @@ TEST_F(VerbMirrorTest, FilesThatAreNotOursAreNeverTouched) {
 
     EXPECT_FALSE(MirrorVerbs(program, {".txt"}));
     EXPECT_EQ(ReadFile(entry), handMade);
-    EXPECT_EQ(Value(ReadFile(serviceMenu), "MimeType"), "inode/directory;text/plain;");
+    EXPECT_EQ(DesktopEntryValue(ReadFile(serviceMenu), "MimeType"), "inode/directory;text/plain;");
 
     EXPECT_EQ(RemoveVerbMirror(), std::vector<std::string>{serviceMenu});
     EXPECT_EQ(ReadFile(entry), handMade);
@@ -227,7 +192,7 @@ TEST_F(VerbMirrorTest, FolderThatCannotBeMadeFailsOnlyItsFile) {
     WriteFile(applications, "a file where the folder belongs");
     EXPECT_FALSE(MirrorVerbs(program, {".txt"}));
     EXPECT_EQ(ReadFile(applications), "a file where the folder belongs");
-    EXPECT_EQ(Value(ReadFile(serviceMenu), "MimeType"), "inode/directory;text/plain;");
+    EXPECT_EQ(DesktopEntryValue(ReadFile(serviceMenu), "MimeType"), "inode/directory;text/plain;");
 }
 
 TEST_F(VerbMirrorTest, NothingToListRemovesOurFiles) {

@@ -8,13 +8,7 @@ namespace {
 /// The store as the main window configures it.
 class ExtensionsSettingTest : public TempRegistry {
 protected:
-    ExtensionsSettingTest() {
-        store.SetApplicationName("Eolvert");
-        store.SetCompany("Ostrel");
-        store.SetSection("Software\\Ostrel\\Eolvert");
-    }
-
-    TOstrel_Registry store;
+    TOstrel_Registry store = EolvertSettingsStore();
 };
 
 TEST_F(ExtensionsSettingTest, TheFirstStartReadsTheDefaultMaskAndCreatesNothing) {

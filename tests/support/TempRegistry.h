@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-/// A test whose registry lives in a fresh temporary XDG_CONFIG_HOME, restored afterwards.
+/// A test whose registry lives in a fresh temporary XDG_CONFIG_HOME, and whose file-manager
+/// entries in a fresh XDG_DATA_HOME, both restored afterwards.
 class TempRegistry : public ::testing::Test {
 protected:
     std::string HivePath(const std::string& root) const {
@@ -27,9 +28,11 @@ protected:
     }
 
     TempDir dir;
+    TempDir dataHome;
 
 private:
     ScopedEnv configHome{"XDG_CONFIG_HOME", dir.Path()};
+    ScopedEnv dataHomeVariable{"XDG_DATA_HOME", dataHome.Path()};
 };
 
 /// The message of the ERegistryException `action` raises, "" when it raises none.

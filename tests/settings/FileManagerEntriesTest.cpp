@@ -1,0 +1,183 @@
+// The entries that Linux file managers read follow the verbs in the registry whenever the verb
+// routines change them.
+
+#include "DesktopEntryValue.h"
+#include "TempRegistry.h"
+#include "platform/PlatformError.h"
+#include "settings/ContextMenuVerbs.h"
+#include "settings/ExtensionsSetting.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string Program = "/opt/eol vert/eolvert";
+const std::string Root = "HKEY_CLASSES_ROOT";
+const std::string Registered = "REGEDIT4\n\n"
+                               "[HKEY_CLASSES_ROOT\\.bad]\n@=dword:00000001\n\n"
+                               "[HKEY_CLASSES_ROOT\\.htm]\n@=\"htmlfile\"\n\n"
+                               "[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"\n\n";
+const std::string TxtVerb = "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert\\Command]\n@=\"c\"\n\n";
+
+class FileManagerEntriesTest : public TempRegistry {
+protected:
+    /// The MimeType value of the desktop entry, after checking that the service menu lists the
+    /// same; "absent" when neither file exists.
+    std::string MimeTypes() {
+        const std::string listed = MimeTypesOf(dataHome / "applications/eolvert.desktop");
+        EXPECT_EQ(MimeTypesOf(dataHome / "kio/servicemenus/eolvert.desktop"), listed);
+        return listed;
+    }
+
+    /// What closing the window with `newMask` in place of `oldMask` does.
+    void Close(const std::string& oldMask, const std::string& newMask) {
+        std::vector<std::string> extensionList;
+        SplitExtensions(oldMask, extensionList);
+        UnregisterFileTypeVerbs(extensionList, Program);
+        SaveExtensions(EolvertSettingsStore(), newMask);
+        extensionList.clear();
+        SplitExtensions(newMask, extensionList);
+        RegisterFileTypeVerbs(extensionList, Program);
+    }
+
+    void StoreMask(const std::string& mask) {
+        StoreHive("HKEY_CURRENT_USER",
+                  "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert\\General]\n"
+                  "\"Extensions\"=\"" +
+                      mask + "\"\n");
+    }
+
+private:
+    static std::string MimeTypesOf(const std::string& path) {
+        if (!std::filesystem::exists(path))
+            return "absent";
+        return DesktopEntryValue(ReadFile(path), "MimeType");
+    }
+};
+
+TEST_F(FileManagerEntriesTest, StartsAndMaskChangesBringTheEntriesInLine) {
+    StoreHive(Root, Registered);
+    RegisterFolderVerb(Program);
+    EXPECT_EQ(MimeTypes(), "inode/directory;") << "the first start's mask has no verbs yet";
+    const std::string entry = ReadFile(dataHome / "applications/eolvert.desktop");
+    EXPECT_NE(entry.find("\nExec=\"/opt/eol vert/eolvert\" %f\n"), std::string::npos) << entry;
+
+    Close(DefaultMask, "*.txt,*.md");
+    EXPECT_EQ(MimeTypes(), "inode/directory;text/plain;text/markdown;");
+    Close("*.txt,*.md", "*.HTM");
+    EXPECT_EQ(MimeTypes(), "inode/directory;text/html;");
+    RegisterFolderVerb(Program);
+    EXPECT_EQ(MimeTypes(), "inode/directory;text/html;");
+    Close("*.HTM", "");
+    EXPECT_EQ(MimeTypes(), "inode/directory;");
+}
+
+TEST_F(FileManagerEntriesTest, AStartListsWhatTheRegistryHolds) {
+    const struct {
+        const char* name;
+        std::string classes;
+        const char* storedMask; // nullptr for none
+        bool classesWritable;
+        const char* mimeTypes;
+    } cases[] = {
+        {"stored mask with its verbs", Registered + TxtVerb, "*.txt", true,
+         "inode/directory;text/plain;"},
+        {"mask edited by hand: its types carry no verb", Registered + TxtVerb, "*.htm", true,
+         "inode/directory;"},
+        {"entry whose type cannot be read", Registered + TxtVerb, "*.bad;*.txt", true,
+         "inode/directory;text/plain;"},
+        {"folder verb that cannot be written", Registered + TxtVerb, "*.txt", false, "text/plain;"},
+        {"nothing to list", Registered, nullptr, false, "absent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHive(Root, c.classes);
+        chmod(HivePath(Root).c_str(), c.classesWritable ? 0644 : 0444);
+        std::filesystem::remove(HivePath("HKEY_CURRENT_USER"));
+        if (c.storedMask)
+            StoreMask(c.storedMask);
+        RegisterFolderVerb(Program);
+        EXPECT_EQ(MimeTypes(), c.mimeTypes);
+    }
+}
+
+TEST_F(FileManagerEntriesTest, ARunThatEndsInAnErrorLeavesTheEntriesInLineWithWhatItDid) {
+    StoreHive(Root, Registered);
+    RegisterFolderVerb(Program);
+    EXPECT_EQ(RegistryErrorOf([this] { Close(DefaultMask, "*.txt,*.bad,*.htm"); }),
+              "Invalid data type for ''");
+    EXPECT_EQ(MimeTypes(), "inode/directory;text/plain;") << "*.htm was never reached";
+}
+
+TEST_F(FileManagerEntriesTest, ARegistryThatCannotBeReadLeavesTheEntriesAsTheyWere) {
+    StoreHive(Root, Registered + TxtVerb);
+    StoreMask("*.txt");
+    RegisterFolderVerb(Program);
+    StoreHive(Root, "not a registry\n");
+    EXPECT_NE(RegistryErrorOf([] { RegisterFolderVerb(Program); }), "");
+    EXPECT_EQ(MimeTypes(), "inode/directory;text/plain;");
+}
+
+} // namespace
+
+class RemoveVerbsTest : public FileManagerEntriesTest {
+protected:
+    /// Runs RemoveVerbs; what it reported, and its error ("" for none).
+    std::pair<std::vector<std::string>, std::string> Remove() {
+        std::vector<std::string> removed;
+        std::string error;
+        try {
+            RemoveVerbs([&](const std::string& name) { removed.push_back(name); });
+        } catch (const EPlatformError& e) {
+            error = e.what();
+        }
+        return {removed, error};
+    }
+
+    const std::string entry = dataHome / "applications/eolvert.desktop";
+    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
+};
+
+TEST_F(RemoveVerbsTest, RemovesTheEntriesAndTheVerbsOfTheStoredMaskOnly) {
+    const std::string others = "[HKEY_CLASSES_ROOT\\Shell\\Eolvert]\n@=\"not ours\"\n\n"
+                               "[HKEY_CLASSES_ROOT\\mdfile\\Shell\\Eolvert\\Command]\n"
+                               "@=\"of a mask stored before\"\n\n"
+                               "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\open\\Command]\n@=\"o\"\n\n";
+    StoreHive(Root, Registered + others);
+    RegisterFolderVerb(Program);
+    Close(DefaultMask, "*.txt,*.TXT;*.xyz,*");
+
+    const auto [removed, error] = Remove();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(removed, (std::vector<std::string>{
+                           entry,
+                           serviceMenu,
+                           "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert",
+                           "HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert",
+                           "HKEY_CLASSES_ROOT\\xyz_auto_file\\Shell\\Eolvert",
+                       }));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(serviceMenu));
+    const std::string hive = Hive(Root);
+    for (const char* kept : {"[HKEY_CLASSES_ROOT\\Shell\\Eolvert]",
+                             "[HKEY_CLASSES_ROOT\\mdfile\\Shell\\Eolvert\\Command]",
+                             "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\open\\Command]"})
+        EXPECT_NE(hive.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(hive.find("Ostrel.Eolvert"), std::string::npos) << hive;
+    EXPECT_EQ(hive.find("txtfile\\Shell\\Eolvert"), std::string::npos) << hive;
+
+    EXPECT_EQ(Remove(), std::pair(std::vector<std::string>{}, std::string()));
+    EXPECT_EQ(Hive(Root), hive) << "a second removal finds nothing and creates nothing";
+}
+
+TEST_F(RemoveVerbsTest, AVerbThatMayNotBeDeletedIsAnErrorAfterTheEntriesAreGone) {
+    StoreHive(Root, Registered);
+    RegisterFolderVerb(Program);
+    const std::string hive = Hive(Root);
+    chmod(HivePath(Root).c_str(), 0444);
+
+    const auto [removed, error] = Remove();
+    EXPECT_EQ(removed, (std::vector<std::string>{entry, serviceMenu}));
+    EXPECT_EQ(error, "Cannot remove key HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert");
+    EXPECT_EQ(Hive(Root), hive);
+}
