@@ -102,7 +102,8 @@ void CheckConvertFile(ConversionMode mode, bool inPlace, std::string_view conten
     if (inPlace)
         std::filesystem::create_hard_link(path, secondName);
 
-    WorkBuffer workBuffer;
+    // One buffer for every input, as one serves every file of a run.
+    static WorkBuffer workBuffer;
     const bool modified = ConvertFile(path, mode, workBuffer);
 
     const bool toWindows = mode == ConversionMode::UnixToWindows;

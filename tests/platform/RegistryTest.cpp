@@ -2,7 +2,9 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "platform/HiveFile.h"
 #include "platform/PlatformError.h"
+#include "platform/RegFile.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -254,6 +256,71 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftByteForByte) {
     EXPECT_EQ(Hive(), damaged);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
         << "only the hive and its lock file";
+}
+
+// What a file in the hive's place may hold that no export does: each is reported with the file's
+// name, promptly, and the file is never written over.
+TEST_F(RegistryTest, AFileThatIsNoHiveIsReportedAndKept) {
+    std::string deepKey = "REGEDIT4\n[HKEY_CURRENT_USER";
+    for (std::size_t level = 0; level <= MaxKeyDepth; ++level)
+        deepKey += "\\k";
+    deepKey += "]\n";
+    const struct {
+        const char* name;
+        std::string content; // none: a FIFO
+        std::string message;
+    } cases[] = {
+        {"truncated mid-line", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n[HKEY_CURRENT_USER\\k\\",
+         ", line 3: a [key] line does not end with \"]\""},
+        {"binary",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\n\xff\xfe",
+                     14),
+         ", line 1: the file does not begin with \"REGEDIT4\""},
+        {"binary after the header", std::string("REGEDIT4\n\0\x01\x02", 12),
+         ", line 2: a value stands before the first [key] line"},
+        {"a key too deep to work through", deepKey,
+         ", line 2: a key lies more than 512 levels deep"},
+        {"enormous", "REGEDIT4\n" + std::string(MaxHiveFileSize, ';'), ": larger than 4 MiB"},
+        {"a FIFO", "", ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDirs(Folder());
+        std::filesystem::remove(HivePath());
+        const bool fifo = c.content.empty();
+        if (fifo)
+            ASSERT_EQ(mkfifo(HivePath().c_str(), 0600), 0);
+        else
+            WriteFile(HivePath(), c.content);
+        TRegistry registry(Folder());
+
+        const std::string error = ErrorOf([&] { registry.OpenKey("k", true); });
+
+        EXPECT_TRUE(error.starts_with("Damaged registry file " + HivePath()) ||
+                    error.starts_with("Cannot read registry file " + HivePath()))
+            << error;
+        EXPECT_TRUE(error.ends_with(c.message)) << error;
+        if (!fifo) {
+            EXPECT_TRUE(Hive() == c.content) << "the file was changed";
+        }
+    }
+    std::filesystem::remove(HivePath());
+    WriteFile(HivePath(), "");
+    TRegistry registry(Folder());
+    EXPECT_TRUE(registry.OpenKey("k", true)) << "an empty file is an empty hive";
+}
+
+TEST_F(RegistryTest, AKeyDeeperThanAFileHoldsIsNeverCreated) {
+    std::string deepKey = "k";
+    for (std::size_t level = 1; level <= MaxKeyDepth; ++level)
+        deepKey += "\\k";
+    TRegistry registry(Folder());
+    EXPECT_FALSE(registry.OpenKey(deepKey, true));
+    EXPECT_FALSE(std::filesystem::exists(HivePath()));
+    deepKey.resize(deepKey.size() - 2);
+    EXPECT_TRUE(registry.OpenKey(deepKey, true));
+    EXPECT_TRUE(registry.KeyExists("\\" + deepKey)) << "the deepest key reads back";
 }
 
 TEST_F(RegistryTest, AReadOnlyHiveOpensOnlyForReading) {
