@@ -1,11 +1,15 @@
 #include "ConvertInChild.h"
 #include "TempDir.h"
 #include "convert/LineEndingConverter.h"
+#include "platform/FileRewriter.h"
+#include "platform/PlatformError.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -192,6 +196,40 @@ TEST(WriteBack, FailedWriteKeepsTheOldContent) {
         EXPECT_TRUE(ReadFile(path) == c.content) << "the old content was not kept";
         EXPECT_EQ(Entries(dir.Path()), entriesBefore);
     }
+}
+
+// A kill between naming the new file and renaming it over the old leaves the new file behind under
+// its temporary name; the next rewrite of that file removes it, unless a living process holds it.
+TEST(WriteBack, NewFileLeftByAKilledRewriteIsRemovedByTheNextOne) {
+    TempDir dir;
+    const std::string path = dir / "a.txt";
+    WriteFile(path, "a\nb\n");
+    const std::string leftover = dir / TemporaryNameFor("a.txt", FileIdentity::Of(Status(path)));
+    WriteFile(leftover, "a\r\nb\r\n");
+    WorkBuffer workBuffer;
+
+    EXPECT_TRUE(ConvertFile(path, toWindows, workBuffer));
+
+    EXPECT_EQ(ReadFile(path), "a\r\nb\r\n");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST(WriteBack, NewFileThatAnotherProcessWritesIsLeftToIt) {
+    TempDir dir;
+    const std::string path = dir / "a.txt";
+    WriteFile(path, "a\nb\n");
+    const std::string othersNewFile =
+        dir / TemporaryNameFor("a.txt", FileIdentity::Of(Status(path)));
+    WriteFile(othersNewFile, "a\r\n");
+    const int held = open(othersNewFile.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    WorkBuffer workBuffer;
+
+    EXPECT_THROW(ConvertFile(path, toWindows, workBuffer), EWriteError);
+
+    close(held);
+    EXPECT_EQ(ReadFile(path), "a\nb\n");
+    EXPECT_EQ(ReadFile(othersNewFile), "a\r\n");
 }
 
 TEST(WriteBack, FileThatCannotBeOpenedIsLeftAlone) {
