@@ -1,46 +1,21 @@
 #include "platform/Registry.h"
 
+#include "ChildProcess.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/HiveFile.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-/// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
-int RunInChild(const std::function<int()>& body) {
-    pid_t child = fork();
-    if (child == 0) {
-        int status = 100;
-        try {
-            status = body();
-        } catch (...) {
-            status = 101;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-/// Drops to the user and group nobody (65534) with no supplementary groups, as
-/// `setpriv --reuid=65534 --regid=65534 --clear-groups` does.
-bool BecomeNobody() {
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-}
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {
@@ -352,9 +327,8 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
     WriteFile(lockedFolder + "/HKEY_CURRENT_USER.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
     chmod((lockedFolder + "/HKEY_CURRENT_USER.reg").c_str(), 0666);
     chmod(lockedFolder.c_str(), 0755);
-    int status = RunInChild([&] {
-        if (!BecomeNobody())
-            return 90;
+    const std::string faults = TextFromChild([&] {
+        BecomeNobody();
         TRegistry registry(Folder());
         TRegistry elsewhere(missingFolder);
         TRegistry everyoneMayWrite(lockedFolder);
@@ -366,9 +340,9 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
         faults |= ErrorOf([&] { registry.WriteString("v", "x"); }).empty() ? 16 : 0;
         faults |= elsewhere.OpenKey("k", true) ? 32 : 0;
         faults |= everyoneMayWrite.OpenKey("k", false) ? 64 : 0;
-        return faults;
+        return std::to_string(faults);
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(faults, "0");
     EXPECT_EQ(Hive(), before);
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
@@ -376,19 +350,14 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
 TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
     StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
     const std::string before = Hive();
-    int status = RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(before.size()), RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = TextFromChild([&] {
+        LimitFileSize(before.size());
         TRegistry registry(Folder());
         if (!registry.OpenKey("k", false))
-            return 1;
-        return ErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); }) ==
-                       "Failed to set data for 'v'"
-                   ? 0
-                   : 2;
+            return std::string("not opened");
+        return ErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); });
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(error, "Failed to set data for 'v'");
     EXPECT_EQ(Hive(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
         << "only the hive and its lock file";
@@ -397,23 +366,23 @@ TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoChange) {
     constexpr int Changes = 500;
     auto writer = [&](char prefix) {
-        return [&, prefix] {
+        return [&, prefix]() -> std::string {
             for (int i = 0; i < Changes; ++i) {
                 TRegistry registry(Folder());
                 if (!registry.OpenKey("Software\\Shared", true))
-                    return 1;
+                    return "not opened";
                 registry.WriteString(prefix + std::to_string(i), std::to_string(i));
             }
-            return 0;
+            return "done";
         };
     };
-    pid_t first = fork();
+    const pid_t first = fork();
     if (first == 0)
-        _exit(RunInChild(writer('a')));
-    int second = RunInChild(writer('b'));
+        _exit(TextFromChild(writer('a')) == "done" ? 0 : 1);
+    const std::string second = TextFromChild(writer('b'));
     int firstStatus = 0;
     waitpid(first, &firstStatus, 0);
-    ASSERT_EQ(second, 0);
+    ASSERT_EQ(second, "done");
     ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
 
     TRegistry registry(Folder());
