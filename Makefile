@@ -12,7 +12,7 @@ PACKAGE_PACKAGES := dpkg-dev
 # clang's libFuzzer and sanitizer runtimes come with libclang-rt-14-dev.
 FUZZ_PACKAGES := cmake ninja-build clang libclang-rt-14-dev
 
-.PHONY: all build run test bench package fuzz
+.PHONY: all build run test bench package fuzz stress
 
 all: build
 
@@ -43,3 +43,7 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzzers.sh build-fuzz/bin
+
+stress: build
+	@build/bin/interruption_stress build/bin/eolvert-cli build/stress-run \
+		--files $(or $(STRESS_FILES),3000) --kills $(or $(STRESS_KILLS),500) --huge
