@@ -203,6 +203,15 @@ TEST(FolderRunFaults, FilesDeeperThanAPathCanNameAreLeftAlone) {
         EXPECT_EQ(read(readBack, content, sizeof content), 2);
         close(readBack);
         EXPECT_STREQ(content, "d\n");
+
+        std::string deepPath = "tree";
+        for (int level = 0; level < 20; ++level)
+            deepPath += "/" + std::string(250, 'd');
+        const ProgramOutcome single = RunCli(dir.Path(), {deepPath + "/deep.txt"});
+        EXPECT_EQ(single.status, 2);
+        EXPECT_TRUE(single.err.starts_with("eolvert-cli: " + deepPath +
+                                           "/deep.txt: cannot be reached: File name too long\n"))
+            << single.err.substr(single.err.size() - 100);
     }
 }
 
