@@ -5,8 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <random>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -79,9 +79,9 @@ StressTree::StressTree(std::filesystem::path rootFolder, const Shape& shape)
 
 StressTree::Check StressTree::Look(bool toWindows) const {
     Check check;
-    std::map<std::filesystem::path, const File*> expected;
+    std::set<std::filesystem::path> expected;
     for (const File& file : files) {
-        expected[file.path] = &file;
+        expected.insert(file.path);
         const std::size_t hash = HashOf(ReadAll(file.path));
         const std::size_t oldHash = toWindows ? file.unixHash : file.windowsHash;
         const std::size_t newHash = toWindows ? file.windowsHash : file.unixHash;
@@ -97,27 +97,22 @@ StressTree::Check StressTree::Look(bool toWindows) const {
         }
     }
     // Everything else in the tree must be a new content that a kill left under its temporary
-    // name, beside a file that still holds the old.
-    std::map<std::filesystem::path, const File*> temporaries;
+    // name, beside the file it was meant for (which holds its old or its new content: to Unix, a
+    // converted file is rewritten again).
+    std::set<std::filesystem::path> temporaries;
     for (const File& file : files) {
         struct stat status {};
         if (file.matched && stat(file.path.c_str(), &status) == 0)
-            temporaries[file.path.parent_path() /
-                        TemporaryNameFor(file.path.filename(), FileIdentity::Of(status))] = &file;
+            temporaries.insert(file.path.parent_path() /
+                               TemporaryNameFor(file.path.filename(), FileIdentity::Of(status)));
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_directory() || expected.count(entry.path()))
             continue;
-        const auto temporary = temporaries.find(entry.path());
-        if (temporary == temporaries.end()) {
-            check.faults.push_back(entry.path().string() + ": left behind");
-            continue;
-        }
-        const File& file = *temporary->second;
-        if (HashOf(ReadAll(file.path)) != (toWindows ? file.unixHash : file.windowsHash))
-            check.faults.push_back(entry.path().string() + ": left beside a converted file");
-        else
+        if (temporaries.count(entry.path()))
             ++check.leftovers;
+        else
+            check.faults.push_back(entry.path().string() + ": left behind");
     }
     return check;
 }

@@ -31,7 +31,7 @@ public:
         /// Converted files (their new content), and files still holding their old content.
         std::size_t converted = 0;
         std::size_t unconverted = 0;
-        /// New contents left under their temporary names beside files still holding the old.
+        /// New contents that a kill left under their temporary names beside their files.
         std::size_t leftovers = 0;
         /// What is wrong, one line each; empty when nothing is.
         std::vector<std::string> faults;
