@@ -143,10 +143,12 @@ TEST(FolderRunFaults, OddNamesAreConvertedAndShownAsTheyAre) {
     }
 }
 
-// A chain of folders deeper than a path can name, built and removed step by step.
-class DeepChain {
+// A file at the bottom of a chain of folders deeper than a path can name, made and removed step by
+// step from folder to folder.
+class DeepFile {
 public:
-    DeepChain(const std::string& top, int depth) : top(top), depth(depth) {
+    DeepFile(const std::string& top, int depth, const std::string& content)
+        : top(top), depth(depth) {
         int folder = open(top.c_str(), O_DIRECTORY);
         for (int level = 0; level < depth; ++level) {
             mkdirat(folder, component.c_str(), 0755);
@@ -155,28 +157,49 @@ public:
             folder = next;
         }
         bottom = folder;
+        const int file = openat(bottom, name, O_WRONLY | O_CREAT, 0644);
+        EXPECT_EQ(write(file, content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
+        close(file);
     }
-    ~DeepChain() {
+    ~DeepFile() {
         close(bottom);
-        Remove(open(top.c_str(), O_DIRECTORY), depth);
-    }
-    DeepChain(const DeepChain&) = delete;
-    DeepChain& operator=(const DeepChain&) = delete;
-
-    /// The folder at the bottom of the chain.
-    int Bottom() const { return bottom; }
-    std::size_t PathLength() const { return top.size() + depth * (component.size() + 1); }
-
-private:
-    void Remove(int folder, int levels) {
-        if (levels > 0) {
-            Remove(openat(folder, component.c_str(), O_DIRECTORY), levels - 1);
-            if (levels == 1)
-                unlinkat(bottom, "deep.txt", 0);
-        }
+        const int folder = open(top.c_str(), O_DIRECTORY);
+        RemoveBelow(folder, depth);
         close(folder);
     }
+    DeepFile(const DeepFile&) = delete;
+    DeepFile& operator=(const DeepFile&) = delete;
 
+    /// The file's path from `top`'s parent folder.
+    std::string PathFrom(const std::string& topName) const {
+        std::string path = topName;
+        for (int level = 0; level < depth; ++level)
+            path += "/" + component;
+        return path + "/" + name;
+    }
+
+    std::string Content() const {
+        char content[64] = {};
+        const int file = openat(bottom, name, O_RDONLY);
+        const ssize_t length = read(file, content, sizeof content);
+        close(file);
+        return std::string(content, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    }
+
+private:
+    void RemoveBelow(int folder, int levels) const {
+        if (levels == 0) {
+            unlinkat(folder, name, 0);
+            return;
+        }
+        const int next = openat(folder, component.c_str(), O_DIRECTORY);
+        RemoveBelow(next, levels - 1);
+        close(next);
+        unlinkat(folder, component.c_str(), AT_REMOVEDIR);
+    }
+
+    static constexpr const char* name = "deep.txt";
     const std::string component = std::string(250, 'd');
     std::string top;
     int depth;
@@ -187,32 +210,20 @@ TEST(FolderRunFaults, FilesDeeperThanAPathCanNameAreLeftAlone) {
     TempDir dir;
     MakeDirs(dir / "tree");
     WriteFile(dir / "tree/top.txt", "t\n");
-    {
-        DeepChain chain(dir / "tree", 20);
-        ASSERT_GT(chain.PathLength(), static_cast<std::size_t>(PATH_MAX));
-        const int deep = openat(chain.Bottom(), "deep.txt", O_WRONLY | O_CREAT, 0644);
-        ASSERT_EQ(write(deep, "d\n", 2), 2);
-        close(deep);
+    const DeepFile deep(dir / "tree", 20, "d\n");
+    const std::string deepPath = deep.PathFrom("tree");
+    ASSERT_GT(deepPath.size(), static_cast<std::size_t>(PATH_MAX));
 
-        const ProgramOutcome outcome = RunCli(dir.Path(), {"-q", "-m", "*.txt", "tree"});
+    const ProgramOutcome folderRun = RunCli(dir.Path(), {"-q", "-m", "*.txt", "tree"});
+    const ProgramOutcome single = RunCli(dir.Path(), {deepPath});
 
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out, "tree/top.txt\n");
-        char content[8] = {};
-        const int readBack = openat(chain.Bottom(), "deep.txt", O_RDONLY);
-        EXPECT_EQ(read(readBack, content, sizeof content), 2);
-        close(readBack);
-        EXPECT_STREQ(content, "d\n");
-
-        std::string deepPath = "tree";
-        for (int level = 0; level < 20; ++level)
-            deepPath += "/" + std::string(250, 'd');
-        const ProgramOutcome single = RunCli(dir.Path(), {deepPath + "/deep.txt"});
-        EXPECT_EQ(single.status, 2);
-        EXPECT_TRUE(single.err.starts_with("eolvert-cli: " + deepPath +
-                                           "/deep.txt: cannot be reached: File name too long\n"))
-            << single.err.substr(single.err.size() - 100);
-    }
+    EXPECT_EQ(folderRun.status, 0);
+    EXPECT_EQ(folderRun.out, "tree/top.txt\n");
+    EXPECT_EQ(single.status, 2);
+    EXPECT_TRUE(single.err.starts_with("eolvert-cli: " + deepPath +
+                                       ": cannot be reached: File name too long\n"))
+        << single.err.substr(single.err.size() - 100);
+    EXPECT_EQ(deep.Content(), "d\n");
 }
 
 // The run converts each file as the walk reports it, after the whole folder was listed: in

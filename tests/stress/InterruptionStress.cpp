@@ -119,6 +119,8 @@ bool Report(const StressTree::Check& check, const char* when) {
 
 int main(int argc, char* argv[]) {
     const Options options = ParseArguments(argc, argv);
+    // Each line as it comes, also into a log file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::filesystem::remove_all(options.work);
     std::filesystem::create_directories(options.work);
     const auto started = Clock::now();
