@@ -29,8 +29,14 @@ bool MakeSparseFile(const std::string& path) {
 
 int RunCli(const std::string& cli, const std::string& path) {
     const char* argv[] = {cli.c_str(), "-q", "-w", path.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, cli.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    const int spawned =
+        posix_spawn(&child, cli.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     waitpid(child, &status, 0);
