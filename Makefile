@@ -9,8 +9,10 @@ TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
 # dpkg-dev: dpkg-shlibdeps finds the packages of the libraries the programs link.
 PACKAGE_PACKAGES := dpkg-dev
+# clang's libFuzzer and sanitizer runtimes come with libclang-rt-14-dev.
+FUZZ_PACKAGES := cmake ninja-build clang libclang-rt-14-dev
 
-.PHONY: all build run test bench package
+.PHONY: all build run test bench package fuzz stress
 
 all: build
 
@@ -35,3 +37,13 @@ bench:
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 	@bench/run.sh build-release/bin
+
+fuzz:
+	@scripts/install-deps.sh $(FUZZ_PACKAGES)
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzzers.sh build-fuzz/bin
+
+stress: build
+	@build/bin/interruption_stress build/bin/eolvert-cli build/stress-run \
+		--files $(or $(STRESS_FILES),3000) --kills $(or $(STRESS_KILLS),500) --huge

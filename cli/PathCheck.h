@@ -11,5 +11,6 @@ struct RunTarget {
 };
 
 /// Checks, before anything is converted, that every path names something, and tells the folders
-/// from the files. Throws UsageError for the first path that names nothing.
+/// from the files. Throws UsageError for the first path that names nothing or cannot be reached
+/// (too long, in a folder without access), saying which.
 std::vector<RunTarget> CheckPaths(const std::vector<std::string>& paths);

@@ -1,6 +1,7 @@
 #include "platform/DateTimeText.h"
 
 #include <algorithm>
+#include <climits>
 #include <langinfo.h>
 #include <vector>
 
@@ -223,7 +224,8 @@ std::string DefaultText(const std::tm& tm, const LocaleFormats& formats, locale_
 
 std::optional<LocalDateTime> ToLocalDateTime(std::time_t time) {
     std::tm local{};
-    if (!localtime_r(&time, &local))
+    // The year is kept in an int from 1900 on, so the latest years of the tm form do not fit.
+    if (!localtime_r(&time, &local) || local.tm_year > INT_MAX - 1900)
         return std::nullopt;
     return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                          local.tm_hour,        local.tm_min,     local.tm_sec};

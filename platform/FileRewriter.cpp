@@ -10,14 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace {
 
 constexpr std::size_t maxPerWrite = std::size_t{1} << 30;
-constexpr int maxNameAttempts = 100;
 
 // By default SIGXFSZ kills the process in the middle of a write that passes the file size limit,
 // which would leave a file rewritten in place half-written. Ignored, the write fails with EFBIG and
@@ -57,19 +56,6 @@ bool CopyExtendedAttributes(int from, int to) {
     return true;
 }
 
-// A hidden name beside `original` that says whose it is, should it ever be seen.
-std::string TemporaryNameFor(const std::string& original) {
-    static std::mt19937 random{std::random_device{}()};
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".eolvert-%06x",
-                  static_cast<unsigned>(random() & 0xffffff));
-    // Stay well inside NAME_MAX, whatever the original's length.
-    std::string name = ".";
-    name.append(original, 0, 200);
-    name += suffix;
-    return name;
-}
-
 // Gives the nameless file `file` the name `name` in `folder`.
 bool LinkNameless(int file, int folder, const std::string& name) {
     if (linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
@@ -81,7 +67,32 @@ bool LinkNameless(int file, int folder, const std::string& name) {
     return linkat(AT_FDCWD, procPath.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Removes the file `name` in `folder` when it is a new content that nobody is writing any more:
+// the process that made it holds a lock on it for as long as it lives. False when it is in use.
+bool RemoveAbandonedFile(int folder, const std::string& name) {
+    const FileDescriptor file(
+        openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    struct stat named {};
+    if (!file || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // The name may have gone to another new file since it was opened.
+    if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        FileIdentity::Of(named) != FileIdentity::Of(opened))
+        return false;
+    return unlinkat(folder, name.c_str(), 0) == 0;
+}
+
 } // namespace
+
+std::string TemporaryNameFor(const std::string& name, FileIdentity target) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".eolvert-%llx",
+                  static_cast<unsigned long long>(target.inode));
+    // Stay well inside NAME_MAX, whatever the original's length.
+    return "." + name.substr(0, 200) + suffix;
+}
 
 FileRewriter::FileRewriter(const std::string& path, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
@@ -139,21 +150,23 @@ bool FileRewriter::CreateNewFile(const struct stat& status, const InputFile& ori
     newFile.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!newFile && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         CreateNamedNewFile();
-    return newFile && GiveAttributes(status, original);
+    if (!newFile)
+        return false;
+    // Held until this object dies, it tells that the new file is still being written. Where the
+    // file system has no such locks, a leftover new file is never taken for abandoned.
+    (void)flock(newFile.Get(), LOCK_EX | LOCK_NB);
+    return GiveAttributes(status, original);
 }
 
 void FileRewriter::CreateNamedNewFile() {
-    for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
-        const std::string name = TemporaryNameFor(targetName);
+    const std::string name = TemporaryNameFor(targetName, targetIdentity);
+    const auto create = [&] {
         newFile.Reset(openat(folder.Get(), name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (newFile) {
-            newFileName = name;
-            return;
-        }
-        if (errno != EEXIST)
-            return;
-    }
+        return bool(newFile);
+    };
+    if (create() || (errno == EEXIST && RemoveAbandonedFile(folder.Get(), name) && create()))
+        newFileName = name;
 }
 
 bool FileRewriter::GiveAttributes(const struct stat& status, const InputFile& original) {
@@ -242,12 +255,13 @@ void FileRewriter::Commit() {
 }
 
 void FileRewriter::LinkNewFileOverTarget() {
-    for (int attempt = 0; newFileName.empty(); ++attempt) {
-        const std::string name = TemporaryNameFor(targetName);
-        if (LinkNameless(newFile.Get(), folder.Get(), name))
-            newFileName = name;
-        else if (errno != EEXIST || attempt == maxNameAttempts)
+    if (newFileName.empty()) {
+        const std::string name = TemporaryNameFor(targetName, targetIdentity);
+        if (!LinkNameless(newFile.Get(), folder.Get(), name) &&
+            !(errno == EEXIST && RemoveAbandonedFile(folder.Get(), name) &&
+              LinkNameless(newFile.Get(), folder.Get(), name)))
             throw EWriteError();
+        newFileName = name;
     }
     if (renameat(folder.Get(), newFileName.c_str(), folder.Get(), targetName.c_str()) != 0)
         throw EWriteError();

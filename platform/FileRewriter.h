@@ -21,6 +21,11 @@
 /// its old bytes are put back if a write fails: a file with several hard links, a file whose owner,
 /// group, mode or attributes could not be given to a new file, and a file in a folder where no new
 /// file can be made or renamed.
+///
+/// The new file's name before the rename is TemporaryNameFor the old one. Killed in the moment
+/// between the naming and the rename (or, where the file must be named at once, while it is
+/// written), the process leaves it behind; the next rewrite of the same file removes it, once no
+/// living process holds it.
 class FileRewriter final : public ByteSink {
 public:
     /// Prepares to rewrite `path`, read before as `original`, whose extended attributes the new
@@ -46,8 +51,9 @@ public:
     /// disk, file size limit, I/O error).
     void Write(const char* data, std::size_t size) override;
 
-    /// Makes the content written so far the file's content. Throws EWriteError when that fails; the
-    /// file then keeps its old bytes.
+    /// Makes the content written so far the file's content. Throws EWriteError when that fails
+    /// (another process rewriting the same file at this moment included); the file then keeps its
+    /// old bytes.
     void Commit();
 
     /// True when the file is being rewritten in place rather than replaced by a new file.
@@ -81,3 +87,8 @@ private:
     bool targetTouched = false;
     bool committed = false;
 };
+
+/// The hidden name, in the same folder, of the new content of the file `name` that is `target`:
+/// ".NAME.eolvert-INODE", the inode in hex, so that each file has a name of its own there and the
+/// next rewrite of that file finds what a killed one left.
+std::string TemporaryNameFor(const std::string& name, FileIdentity target);

@@ -53,7 +53,8 @@ HiveFile::HiveFile(const std::string& folder, std::string rootName)
     : folder(folder), rootName(std::move(rootName)), path(folder + "/" + this->rootName + ".reg") {}
 
 std::optional<RegKey> HiveFile::Load() const {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: a FIFO in the file's place is refused below instead of waited on.
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno == ENOENT)
             return RegKey();
@@ -67,6 +68,8 @@ std::optional<RegKey> HiveFile::Load() const {
     std::string text;
     char buffer[65536];
     for (;;) {
+        if (text.size() > MaxHiveFileSize)
+            ThrowReadError(path, "larger than " + std::to_string(MaxHiveFileSize >> 20) + " MiB");
         ssize_t got = read(file.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;

@@ -2,9 +2,14 @@
 
 #include "platform/RegHive.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+
+/// The largest hive file that is read. The program's settings take a few kilobytes; a larger file
+/// is not the program's, and reading it would hold every registry access up.
+constexpr std::size_t MaxHiveFileSize = std::size_t{4} << 20;
 
 /// The file that keeps one registry root, `<folder>/<rootName>.reg`, with the lock file
 /// `<rootName>.reg.lock` beside it that serialises the processes changing it.
@@ -14,7 +19,8 @@ public:
 
     /// The stored tree, read afresh; an empty tree when the file does not exist, nothing when the
     /// user may not read it. Throws ERegistryException when the file is damaged (naming it and
-    /// the line) or cannot be read for another reason.
+    /// the line) or cannot be read for another reason: no regular file, or larger than
+    /// MaxHiveFileSize.
     std::optional<RegKey> Load() const;
 
     /// True when the user may change the hive: the file, when it exists, is writable and not

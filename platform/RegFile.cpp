@@ -50,6 +50,13 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view digits) {
     return number;
 }
 
+/// Text of the file quoted in an error message, cut short so that a damaged file of any size
+/// gives a message that can be shown.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t shown = 60;
+    return text.size() <= shown ? std::string(text) : std::string(text.substr(0, shown)) + "...";
+}
+
 /// Splits the text into lines without their line ends, CR LF or LF.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -104,15 +111,17 @@ private:
         std::string_view path = line.substr(1, line.size() - 2);
         std::string_view rootPart = path.substr(0, path.find('\\'));
         if (!SameRegName(rootPart, rootName))
-            Fail("the key [" + std::string(path) + "] does not lie under " + std::string(rootName));
+            Fail("the key [" + Excerpt(path) + "] does not lie under " + std::string(rootName));
         RegKey* key = &root;
+        std::size_t depth = 0;
         path.remove_prefix(rootPart.size());
         while (!path.empty()) {
             path.remove_prefix(1);
             std::string_view name = path.substr(0, path.find('\\'));
             if (name.empty())
-                Fail("a key name in [" + std::string(line.substr(1, line.size() - 2)) +
-                     "] is empty");
+                Fail("a key name in [" + Excerpt(line.substr(1, line.size() - 2)) + "] is empty");
+            if (++depth > MaxKeyDepth)
+                Fail("a key lies more than " + std::to_string(MaxKeyDepth) + " levels deep");
             key = &key->AddSubKey(name);
             path.remove_prefix(name.size());
         }
@@ -199,7 +208,7 @@ private:
             std::string_view item = TrimRight(TrimLeft(rest.substr(0, comma)));
             auto byte = ParseHexNumber(item);
             if (!byte || item.size() > 2)
-                Fail("\"" + std::string(item) + "\" is not a hex byte");
+                Fail("\"" + Excerpt(item) + "\" is not a hex byte");
             bytes += static_cast<char>(*byte);
             rest.remove_prefix(comma == rest.npos ? rest.size() : comma + 1);
             if (comma != std::string_view::npos && TrimLeft(rest).empty())
@@ -282,7 +291,7 @@ void AppendKey(std::string& out, const RegKey& key, const std::string& path, boo
             AppendValue(out, value);
         out += '\n';
     }
-    for (const auto& subKey : key.SubKeys())
+    for (const auto& [folded, subKey] : key.SubKeys())
         AppendKey(out, subKey, path + "\\" + subKey.Name(), false);
 }
 

@@ -9,16 +9,12 @@ char FoldCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool NameLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
-    });
-}
-
-auto LowerBound(auto& subKeys, std::string_view name) {
-    return std::lower_bound(
-        subKeys.begin(), subKeys.end(), name,
-        [](const RegKey& key, std::string_view n) { return NameLess(key.Name(), n); });
+// The name under which a key or value is found: equal for names that SameRegName finds equal, and
+// ordered as the names are regardless of case (std::string compares bytes as unsigned).
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldCase);
+    return folded;
 }
 
 } // namespace
@@ -30,23 +26,16 @@ bool SameRegName(std::string_view a, std::string_view b) {
 }
 
 const RegKey* RegKey::FindSubKey(std::string_view subKeyName) const {
-    auto it = LowerBound(subKeys, subKeyName);
-    return it != subKeys.end() && SameRegName(it->name, subKeyName) ? &*it : nullptr;
+    const auto found = subKeys.find(Folded(subKeyName));
+    return found != subKeys.end() ? &found->second : nullptr;
 }
 
 RegKey& RegKey::AddSubKey(std::string_view subKeyName) {
-    auto it = LowerBound(subKeys, subKeyName);
-    if (it != subKeys.end() && SameRegName(it->name, subKeyName))
-        return *it;
-    return *subKeys.insert(it, RegKey(std::string(subKeyName)));
+    return subKeys.try_emplace(Folded(subKeyName), std::string(subKeyName)).first->second;
 }
 
 bool RegKey::RemoveSubKey(std::string_view subKeyName) {
-    auto it = LowerBound(subKeys, subKeyName);
-    if (it == subKeys.end() || !SameRegName(it->name, subKeyName))
-        return false;
-    subKeys.erase(it);
-    return true;
+    return subKeys.erase(Folded(subKeyName)) > 0;
 }
 
 const RegKey* RegKey::Find(const std::vector<std::string>& path) const {
@@ -62,18 +51,17 @@ RegKey* RegKey::Find(const std::vector<std::string>& path) {
 }
 
 const RegValue* RegKey::FindValue(std::string_view valueName) const {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& v) { return SameRegName(v.Name, valueName); });
-    return it != values.end() ? &*it : nullptr;
+    const auto found = valueIndex.find(Folded(valueName));
+    return found != valueIndex.end() ? &values[found->second] : nullptr;
 }
 
 void RegKey::SetValue(RegValue value) {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& v) { return SameRegName(v.Name, value.Name); });
-    if (it == values.end()) {
+    const auto [place, added] = valueIndex.try_emplace(Folded(value.Name), values.size());
+    if (added) {
         values.push_back(std::move(value));
         return;
     }
-    it->Type = value.Type;
-    it->Data = std::move(value.Data);
+    RegValue& stored = values[place->second];
+    stored.Type = value.Type;
+    stored.Data = std::move(value.Data);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,21 +30,24 @@ struct RegValue {
 
 /// A key with its values and sub-keys: the tree of one registry root held in memory. Sub-keys are
 /// kept ordered by name regardless of case, values in the order they were first set, so that a
-/// hive is always written in the same order.
+/// hive is always written in the same order. Finding, adding and setting take logarithmic time,
+/// so that a large hive is read in time proportional to its size.
 class RegKey {
 public:
+    /// The sub-keys, each under its name folded to lower case, in the order of those names.
+    using SubKeyMap = std::map<std::string, RegKey, std::less<>>;
+
     RegKey() = default;
     explicit RegKey(std::string name) : name(std::move(name)) {}
 
     /// The name as it was given when the key was created.
     const std::string& Name() const { return name; }
     const std::vector<RegValue>& Values() const { return values; }
-    const std::vector<RegKey>& SubKeys() const { return subKeys; }
+    const SubKeyMap& SubKeys() const { return subKeys; }
 
     /// The sub-key of that name, or null.
     const RegKey* FindSubKey(std::string_view subKeyName) const;
-    /// The sub-key of that name, created with the case given when missing. The reference stays
-    /// valid only until the next sub-key is added to this key.
+    /// The sub-key of that name, created with the case given when missing.
     RegKey& AddSubKey(std::string_view subKeyName);
     /// Removes the sub-key of that name with everything below it; false when there is none.
     bool RemoveSubKey(std::string_view subKeyName);
@@ -62,5 +66,7 @@ public:
 private:
     std::string name;
     std::vector<RegValue> values;
-    std::vector<RegKey> subKeys;
+    // The place in `values` of each value, under its name folded to lower case.
+    std::map<std::string, std::size_t, std::less<>> valueIndex;
+    SubKeyMap subKeys;
 };

@@ -33,7 +33,8 @@ public:
 
     /// Opens `key` for reading and writing, creating it and every missing key above it first when
     /// `canCreate`. On success the key becomes the open key; on failure (missing and not to be
-    /// created, no rights, a name that cannot be stored) the open key stays as it was.
+    /// created, no rights, a name that cannot be stored, deeper than MaxKeyDepth) the open key
+    /// stays as it was.
     bool OpenKey(const std::string& key, bool canCreate);
     /// Opens an existing `key` for reading only, as OpenKey does otherwise.
     bool OpenKeyReadOnly(const std::string& key);

@@ -49,7 +49,8 @@ struct TRegistry::Impl {
 
     HiveFile Hive() const { return HiveFile(folder, RegistryRootName(root)); }
 
-    /// The names from the root down to `key`, or nothing when `key` is not a valid path.
+    /// The names from the root down to `key`, or nothing when `key` is not a valid path or leads
+    /// deeper than a hive file can hold.
     std::optional<KeyPath> Resolve(const std::string& key) const {
         std::string_view rest = key;
         KeyPath names;
@@ -73,6 +74,8 @@ struct TRegistry::Impl {
                 break;
             rest.remove_prefix(end + 1);
         }
+        if (names.size() > MaxKeyDepth)
+            return std::nullopt;
         return names;
     }
 

@@ -10,12 +10,14 @@ bool GlobMatch(std::wstring_view pattern, std::wstring_view name) {
     std::size_t starAt = std::wstring_view::npos;
     std::size_t resumeAt = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
+        // A star is tested first: a name may hold a star too, which the pattern's star must not
+        // take as its literal match.
+        if (p < pattern.size() && pattern[p] == L'*') {
             starAt = p++;
             resumeAt = n;
+        } else if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (starAt != std::wstring_view::npos) {
             p = starAt + 1;
             n = ++resumeAt;

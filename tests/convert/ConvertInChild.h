@@ -5,14 +5,8 @@
 #include <functional>
 #include <string>
 
-/// Runs `prepare` and then ConvertFile(path, mode) in a child process, so that limits and a
-/// changed user stay there. Returns "true" or "false" for the verdict, the message of an error,
-/// or what ended the child otherwise.
+/// Runs `prepare` and then ConvertFile(path, mode) in a child process (see TextFromChild), so that
+/// limits and a changed user stay there. Returns "true" or "false" for the verdict, the message of
+/// an error, or what ended the child otherwise.
 std::string ConvertInChild(const std::function<void()>& prepare, const std::string& path,
                            ConversionMode mode);
-
-/// Sets the file size limit, with SIGXFSZ ignored so that a write beyond it fails with EFBIG.
-void LimitFileSize(unsigned long long bytes);
-
-/// Becomes the unprivileged user and group 65534.
-void BecomeNobody();

@@ -1,11 +1,16 @@
+#include "ChildProcess.h"
 #include "ConvertInChild.h"
 #include "TempDir.h"
 #include "convert/LineEndingConverter.h"
+#include "platform/FileRewriter.h"
+#include "platform/PlatformError.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -158,40 +163,86 @@ TEST(WriteBack, RewritesInPlaceWhereANewFileWouldLoseSomething) {
 }
 
 // A write that fails part-way, by the file size limit, must leave the old bytes exactly, whether
-// the new content went to a new file or over the old one in place.
-TEST(WriteBack, FailedWriteKeepsTheOldContent) {
+// the new content went to a new file or over the old one in place, wherever the limit cuts it.
+TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
     const std::string unixText = Lines(3000, "\n");
     const std::string windowsText = Lines(3000, "\r\n");
     const struct {
         const char* name;
         ConversionMode mode;
         const std::string& content;
+        const std::string& converted;
         bool inPlace;
-        unsigned long long limit;
     } cases[] = {
-        {"new file, to Windows", toWindows, unixText, false, 5000},
-        {"new file, to Unix", toUnix, windowsText, false, 5000},
-        {"in place, to Windows, past the old size", toWindows, unixText, true,
-         unixText.size() + 100},
-        {"in place, to Windows, within the old size", toWindows, unixText, true, 5000},
-        {"in place, to Unix", toUnix, windowsText, true, 5000},
+        {"new file, to Windows", toWindows, unixText, windowsText, false},
+        {"new file, to Unix", toUnix, windowsText, unixText, false},
+        {"in place, to Windows", toWindows, unixText, windowsText, true},
+        {"in place, to Unix", toUnix, windowsText, unixText, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir / "a.txt";
-        WriteFile(path, c.content);
-        if (c.inPlace) {
-            ASSERT_EQ(link(path.c_str(), (dir / "b.txt").c_str()), 0);
+        // Limits spread over the whole write, and those at the old and the new size.
+        std::vector<unsigned long long> limits = {0,
+                                                  1,
+                                                  c.content.size() - 1,
+                                                  c.content.size(),
+                                                  c.content.size() + 1,
+                                                  c.converted.size() - 1,
+                                                  c.converted.size()};
+        for (unsigned long long limit = 4096; limit < c.converted.size(); limit += 3001)
+            limits.push_back(limit);
+        for (const unsigned long long limit : limits) {
+            SCOPED_TRACE(c.name + (", limit " + std::to_string(limit)));
+            TempDir dir;
+            const std::string path = dir / "a.txt";
+            WriteFile(path, c.content);
+            if (c.inPlace) {
+                ASSERT_EQ(link(path.c_str(), (dir / "b.txt").c_str()), 0);
+            }
+            const auto entriesBefore = Entries(dir.Path());
+            const bool fits = limit >= c.converted.size();
+
+            EXPECT_EQ(ConvertInChild([&] { LimitFileSize(limit); }, path, c.mode),
+                      fits ? "true" : "Stream write error");
+
+            EXPECT_TRUE(ReadFile(path) == (fits ? c.converted : c.content))
+                << "neither the old content nor the new";
+            EXPECT_EQ(Entries(dir.Path()), entriesBefore);
         }
-        const auto entriesBefore = Entries(dir.Path());
-
-        EXPECT_EQ(ConvertInChild([&] { LimitFileSize(c.limit); }, path, c.mode),
-                  "Stream write error");
-
-        EXPECT_TRUE(ReadFile(path) == c.content) << "the old content was not kept";
-        EXPECT_EQ(Entries(dir.Path()), entriesBefore);
     }
+}
+
+// A kill between naming the new file and renaming it over the old leaves the new file behind under
+// its temporary name; the next rewrite of that file removes it, unless a living process holds it.
+TEST(WriteBack, NewFileLeftByAKilledRewriteIsRemovedByTheNextOne) {
+    TempDir dir;
+    const std::string path = dir / "a.txt";
+    WriteFile(path, "a\nb\n");
+    const std::string leftover = dir / TemporaryNameFor("a.txt", FileIdentity::Of(Status(path)));
+    WriteFile(leftover, "a\r\nb\r\n");
+    WorkBuffer workBuffer;
+
+    EXPECT_TRUE(ConvertFile(path, toWindows, workBuffer));
+
+    EXPECT_EQ(ReadFile(path), "a\r\nb\r\n");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST(WriteBack, NewFileThatAnotherProcessWritesIsLeftToIt) {
+    TempDir dir;
+    const std::string path = dir / "a.txt";
+    WriteFile(path, "a\nb\n");
+    const std::string othersNewFile =
+        dir / TemporaryNameFor("a.txt", FileIdentity::Of(Status(path)));
+    WriteFile(othersNewFile, "a\r\n");
+    const int held = open(othersNewFile.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    WorkBuffer workBuffer;
+
+    EXPECT_THROW(ConvertFile(path, toWindows, workBuffer), EWriteError);
+
+    close(held);
+    EXPECT_EQ(ReadFile(path), "a\nb\n");
+    EXPECT_EQ(ReadFile(othersNewFile), "a\r\n");
 }
 
 TEST(WriteBack, FileThatCannotBeOpenedIsLeftAlone) {

@@ -67,4 +67,15 @@ TEST_F(DateTimeTextTest, LocalTimeFollowsTheTimeZone) {
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", *summer, locale), "2001-06-19 10:30:00");
 }
 
+TEST_F(DateTimeTextTest, AYearThatAnIntCannotHoldHasNoLocalDateTime) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const auto lastHeld = ToLocalDateTime(67767976233532799);
+    ASSERT_TRUE(lastHeld);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", *lastHeld, locale),
+              "2147483647-12-31 23:59:59");
+    EXPECT_FALSE(ToLocalDateTime(67767976233532800));
+    EXPECT_FALSE(ToLocalDateTime(67768036191676799)) << "the last second the tm form holds";
+}
+
 } // namespace

@@ -149,6 +149,34 @@ TEST(RegFile, DamageIsReportedWithTheFileAndTheLine) {
     }
 }
 
+TEST(RegFile, AKeyDeeperThanTheRegistryAllowsIsDamage) {
+    std::string path = Root;
+    for (std::size_t level = 0; level < MaxKeyDepth; ++level)
+        path += "\\k";
+    const std::string deepest = "REGEDIT4\n\n[" + path + "]\n\n";
+    const std::string written = FormatRegFile(Parse(deepest), Root);
+    EXPECT_TRUE(written.ends_with(deepest.substr(9))) << "the deepest key is written back";
+    EXPECT_THROW(Parse("REGEDIT4\n[" + path + "\\k]\n"), ERegistryException);
+}
+
+// A damaged line may be megabytes long; the message must stay one that a window can show.
+TEST(RegFile, DamageMessagesQuoteTheFileShort) {
+    const std::string longName(100000, 'x');
+    const std::string texts[] = {
+        "REGEDIT4\n[" + longName + "]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\a\\\\" + longName + "]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER]\n@=hex:" + longName + "\n",
+    };
+    for (const auto& text : texts) {
+        try {
+            Parse(text);
+            ADD_FAILURE() << "no error";
+        } catch (const ERegistryException& error) {
+            EXPECT_LT(std::string(error.what()).size(), 200u) << error.what();
+        }
+    }
+}
+
 TEST(RegFile, NamesThatNoLineCanHoldAreNotStorable) {
     EXPECT_TRUE(IsStorableKeyName(" .htm"));
     EXPECT_TRUE(IsStorableKeyName("a]b"));

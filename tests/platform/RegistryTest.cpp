@@ -1,44 +1,21 @@
 #include "platform/Registry.h"
 
+#include "ChildProcess.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "platform/HiveFile.h"
 #include "platform/PlatformError.h"
+#include "platform/RegFile.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-/// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
-int RunInChild(const std::function<int()>& body) {
-    pid_t child = fork();
-    if (child == 0) {
-        int status = 100;
-        try {
-            status = body();
-        } catch (...) {
-            status = 101;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-/// Drops to the user and group nobody (65534) with no supplementary groups, as
-/// `setpriv --reuid=65534 --regid=65534 --clear-groups` does.
-bool BecomeNobody() {
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-}
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {
@@ -256,6 +233,71 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftByteForByte) {
         << "only the hive and its lock file";
 }
 
+// What a file in the hive's place may hold that no export does: each is reported with the file's
+// name, promptly, and the file is never written over.
+TEST_F(RegistryTest, AFileThatIsNoHiveIsReportedAndKept) {
+    std::string deepKey = "REGEDIT4\n[HKEY_CURRENT_USER";
+    for (std::size_t level = 0; level <= MaxKeyDepth; ++level)
+        deepKey += "\\k";
+    deepKey += "]\n";
+    const struct {
+        const char* name;
+        std::string content; // none: a FIFO
+        std::string message;
+    } cases[] = {
+        {"truncated mid-line", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n[HKEY_CURRENT_USER\\k\\",
+         ", line 3: a [key] line does not end with \"]\""},
+        {"binary",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\n\xff\xfe",
+                     14),
+         ", line 1: the file does not begin with \"REGEDIT4\""},
+        {"binary after the header", std::string("REGEDIT4\n\0\x01\x02", 12),
+         ", line 2: a value stands before the first [key] line"},
+        {"a key too deep to work through", deepKey,
+         ", line 2: a key lies more than 512 levels deep"},
+        {"enormous", "REGEDIT4\n" + std::string(MaxHiveFileSize, ';'), ": larger than 4 MiB"},
+        {"a FIFO", "", ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDirs(Folder());
+        std::filesystem::remove(HivePath());
+        const bool fifo = c.content.empty();
+        if (fifo)
+            ASSERT_EQ(mkfifo(HivePath().c_str(), 0600), 0);
+        else
+            WriteFile(HivePath(), c.content);
+        TRegistry registry(Folder());
+
+        const std::string error = ErrorOf([&] { registry.OpenKey("k", true); });
+
+        EXPECT_TRUE(error.starts_with("Damaged registry file " + HivePath()) ||
+                    error.starts_with("Cannot read registry file " + HivePath()))
+            << error;
+        EXPECT_TRUE(error.ends_with(c.message)) << error;
+        if (!fifo) {
+            EXPECT_TRUE(Hive() == c.content) << "the file was changed";
+        }
+    }
+    std::filesystem::remove(HivePath());
+    WriteFile(HivePath(), "");
+    TRegistry registry(Folder());
+    EXPECT_TRUE(registry.OpenKey("k", true)) << "an empty file is an empty hive";
+}
+
+TEST_F(RegistryTest, AKeyDeeperThanAFileHoldsIsNeverCreated) {
+    std::string deepKey = "k";
+    for (std::size_t level = 1; level <= MaxKeyDepth; ++level)
+        deepKey += "\\k";
+    TRegistry registry(Folder());
+    EXPECT_FALSE(registry.OpenKey(deepKey, true));
+    EXPECT_FALSE(std::filesystem::exists(HivePath()));
+    deepKey.resize(deepKey.size() - 2);
+    EXPECT_TRUE(registry.OpenKey(deepKey, true));
+    EXPECT_TRUE(registry.KeyExists("\\" + deepKey)) << "the deepest key reads back";
+}
+
 TEST_F(RegistryTest, AReadOnlyHiveOpensOnlyForReading) {
     StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
     chmod(HivePath().c_str(), 0444);
@@ -285,9 +327,8 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
     WriteFile(lockedFolder + "/HKEY_CURRENT_USER.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n");
     chmod((lockedFolder + "/HKEY_CURRENT_USER.reg").c_str(), 0666);
     chmod(lockedFolder.c_str(), 0755);
-    int status = RunInChild([&] {
-        if (!BecomeNobody())
-            return 90;
+    const std::string faults = TextFromChild([&] {
+        BecomeNobody();
         TRegistry registry(Folder());
         TRegistry elsewhere(missingFolder);
         TRegistry everyoneMayWrite(lockedFolder);
@@ -299,9 +340,9 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
         faults |= ErrorOf([&] { registry.WriteString("v", "x"); }).empty() ? 16 : 0;
         faults |= elsewhere.OpenKey("k", true) ? 32 : 0;
         faults |= everyoneMayWrite.OpenKey("k", false) ? 64 : 0;
-        return faults;
+        return std::to_string(faults);
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(faults, "0");
     EXPECT_EQ(Hive(), before);
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
@@ -309,19 +350,14 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
 TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
     StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
     const std::string before = Hive();
-    int status = RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(before.size()), RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = TextFromChild([&] {
+        LimitFileSize(before.size());
         TRegistry registry(Folder());
         if (!registry.OpenKey("k", false))
-            return 1;
-        return ErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); }) ==
-                       "Failed to set data for 'v'"
-                   ? 0
-                   : 2;
+            return std::string("not opened");
+        return ErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); });
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(error, "Failed to set data for 'v'");
     EXPECT_EQ(Hive(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
         << "only the hive and its lock file";
@@ -330,23 +366,23 @@ TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoChange) {
     constexpr int Changes = 500;
     auto writer = [&](char prefix) {
-        return [&, prefix] {
+        return [&, prefix]() -> std::string {
             for (int i = 0; i < Changes; ++i) {
                 TRegistry registry(Folder());
                 if (!registry.OpenKey("Software\\Shared", true))
-                    return 1;
+                    return "not opened";
                 registry.WriteString(prefix + std::to_string(i), std::to_string(i));
             }
-            return 0;
+            return "done";
         };
     };
-    pid_t first = fork();
+    const pid_t first = fork();
     if (first == 0)
-        _exit(RunInChild(writer('a')));
-    int second = RunInChild(writer('b'));
+        _exit(TextFromChild(writer('a')) == "done" ? 0 : 1);
+    const std::string second = TextFromChild(writer('b'));
     int firstStatus = 0;
     waitpid(first, &firstStatus, 0);
-    ASSERT_EQ(second, 0);
+    ASSERT_EQ(second, "done");
     ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
 
     TRegistry registry(Folder());

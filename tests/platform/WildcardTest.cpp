@@ -39,6 +39,10 @@ TEST(WildcardMatch, FollowsTheListingRules) {
         {"*.a*b*c", "x.aXbXbX", false},
         {"*.txt *.doc", "a.txt *.doc", true},
         {"*.txt *.doc", "a.txt", false},
+        // A star in the name is a character like any other: a star of the pattern still stands
+        // for a run there, not only for the star itself.
+        {"*.txt *.doc", "a.txt *x.doc", true},
+        {"*.a*c", "x.a*bc", true},
         {"*.\xFF", "a.\xFF", true}, // bytes that are no UTF-8 still match themselves
         {"*.\xFF", "a.\xFE", false},
     };

@@ -1,12 +1,11 @@
+#include "ChildProcess.h"
 #include "ScannerTestSupport.h"
 #include "treescan/TreeScan.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using ::testing::ElementsAre;
@@ -37,15 +36,9 @@ TEST_F(FileSystemTest, MissingStartFolderIsAnnouncedAndDone) {
 
 // Root reads every folder, so the walk runs in a child that has given up root for "nobody".
 std::string WalkAsUnprivilegedUser(const std::string& start) {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0))
-            _exit(2);
+    return TextFromChild([&] {
+        if (geteuid() == 0)
+            BecomeNobody();
         TTreeScanner scanner;
         std::string events;
         scanner.OnDirectoryFound = [&](TTreeScanner& s) {
@@ -58,21 +51,8 @@ std::string WalkAsUnprivilegedUser(const std::string& start) {
         scanner.FileMask = "*.txt";
         scanner.InitialDirectory = start;
         scanner.Search();
-        const bool written =
-            write(channel[1], events.data(), events.size()) == static_cast<ssize_t>(events.size());
-        _exit(written ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string events;
-    char buffer[4096];
-    for (ssize_t length; (length = read(channel[0], buffer, sizeof buffer)) > 0;)
-        events.append(buffer, static_cast<std::size_t>(length));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed with status " + std::to_string(status);
-    return events;
+        return events;
+    });
 }
 
 TEST_F(FileSystemTest, UnreadableFolderIsAnEmptyListing) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/// Runs `body` in a child process, so that a limit, a changed user or a crash stays there, and
+/// returns the text `body` returned. When the child does not get that far, the text says why:
+/// "threw: <message>", "killed by signal N" or "exited with status N".
+std::string TextFromChild(const std::function<std::string()>& body);
+
+/// Becomes the unprivileged user and group 65534 with no supplementary groups, as
+/// `setpriv --reuid=65534 --regid=65534 --clear-groups` does. Throws std::runtime_error when it
+/// cannot.
+void BecomeNobody();
+
+/// Sets the file size limit, with SIGXFSZ ignored so that a write past it fails with EFBIG.
+void LimitFileSize(unsigned long long bytes);
+
+/// What a program that ran to its end left.
+struct ProgramOutcome {
+    /// The exit status; -1 when a signal ended the program.
+    int status;
+    std::string out;
+    std::string err;
+};
+
+/// Runs `program` with `arguments` in the folder `folder`, with stdout and stderr captured (so not
+/// on a terminal), and waits for it. `prepare`, when given, runs in the child first.
+ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
+                          const std::vector<std::string>& arguments,
+                          const std::function<void()>& prepare = {});
