@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "TempRegistry.h"
 #include "settings/ContextMenuVerbs.h"
@@ -18,45 +19,11 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = ProgramOutcome;
 
-// In a child process: becomes eolvert-cli with `arguments`.
-[[noreturn]] void ExecCli(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), EOLVERT_CLI);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-// Runs eolvert-cli in `dir` with `arguments`, stdout and stderr going to files (no terminal, so no
-// progress), and waits for it.
+// Runs eolvert-cli in `dir` with `arguments` (no terminal, so no progress) and waits for it.
 Outcome RunCli(const TempDir& dir, const std::vector<std::string>& arguments) {
-    const std::string outPath = dir / ".stdout";
-    const std::string errPath = dir / ".stderr";
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        if (chdir(dir.Path().c_str()) != 0)
-            _exit(126);
-        ExecCli(arguments);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath),
-                    ReadFile(errPath)};
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    return outcome;
+    return RunProgram(EOLVERT_CLI, dir.Path(), arguments);
 }
 
 TEST(EolvertCli, ConvertsEachFileAndCountsTheModifiedOnes) {
@@ -419,7 +386,7 @@ TEST(EolvertCli, ProgressOnlyOnATerminalAndNotWithQuiet) {
             int terminal = -1;
             const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
             if (child == 0)
-                ExecCli({quiet ? "-q" : "-w", "-m", "*.txt", target});
+                ExecProgram(EOLVERT_CLI, {quiet ? "-q" : "-w", "-m", "*.txt", target});
             std::string shown;
             char chunk[256];
             for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)

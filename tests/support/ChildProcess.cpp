@@ -65,6 +65,15 @@ void LimitFileSize(unsigned long long bytes) {
         throw std::runtime_error("setrlimit failed");
 }
 
+void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
                           const std::vector<std::string>& arguments,
                           const std::function<void()>& prepare) {
@@ -82,12 +91,7 @@ ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
         }
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ExecProgram(program, arguments);
     }
     int status = 0;
     waitpid(child, &status, 0);

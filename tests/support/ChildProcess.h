@@ -25,6 +25,10 @@ struct ProgramOutcome {
     std::string err;
 };
 
+/// In a child process: becomes `program` with `arguments`, or exits with status 127.
+[[noreturn]] void ExecProgram(const std::string& program,
+                              const std::vector<std::string>& arguments);
+
 /// Runs `program` with `arguments` in the folder `folder`, with stdout and stderr captured (so not
 /// on a terminal), and waits for it. `prepare`, when given, runs in the child first.
 ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
