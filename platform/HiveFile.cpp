@@ -1,5 +1,6 @@
 #include "platform/HiveFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileExists.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
@@ -13,23 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-/// Closes a descriptor at the end of a scope (which also releases a flock held on it).
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
 
 std::string ParentFolder(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
@@ -55,7 +39,7 @@ HiveFile::HiveFile(const std::string& folder, std::string rootName)
 std::optional<RegKey> HiveFile::Load() const {
     // Not blocking: a FIFO in the file's place is refused below instead of waited on.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) {
+    if (!file) {
         if (errno == ENOENT)
             return RegKey();
         if (errno == EACCES || errno == EPERM)
@@ -109,7 +93,7 @@ bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
     if (error)
         return false;
     FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.Get() < 0)
+    if (!lock)
         return false;
     while (flock(lock.Get(), LOCK_EX) != 0)
         if (errno != EINTR)
@@ -132,7 +116,7 @@ bool HiveFile::Replace(const std::string& text) const {
         return false;
     // The rename itself is durable only once the folder is flushed.
     FileDescriptor folderFd(open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.Get() >= 0)
+    if (folderFd)
         fsync(folderFd.Get());
     return true;
 }
