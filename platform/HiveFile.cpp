@@ -19,6 +19,18 @@ std::string ParentFolder(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
+// Every writer makes its new file while it holds the lock, and renames or removes it before it lets
+// go: a new file met under the lock is one that a killed writer left, and can go.
+void RemoveLeftNewFiles(const std::string& target) {
+    const std::filesystem::path targetPath(target);
+    const std::string targetName = targetPath.filename().string();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(targetPath.parent_path(), error), end;
+         !error && entry != end; entry.increment(error))
+        if (IsNewFileName(entry->path().filename().string(), targetName))
+            std::filesystem::remove(entry->path(), error);
+}
+
 /// The file to replace: a hive kept elsewhere through a symbolic link is replaced where it lies,
 /// so the link stays a link.
 std::string RealPath(const std::string& path) {
@@ -110,6 +122,7 @@ bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
 
 bool HiveFile::Replace(const std::string& text) const {
     const std::string target = RealPath(path);
+    RemoveLeftNewFiles(target);
     struct stat old {};
     const mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
     if (!ReplaceFile(target, text, mode))

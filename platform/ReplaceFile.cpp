@@ -23,13 +23,22 @@ bool WriteAll(int fd, const std::string& content) {
     return true;
 }
 
+const char newFileSuffix[] = "XXXXXX";
+
 } // namespace
+
+bool IsNewFileName(const std::string& name, const std::string& targetName) {
+    const std::string prefix = "." + targetName + ".";
+    return name.size() == prefix.size() + sizeof newFileSuffix - 1 &&
+           name.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool ReplaceFile(const std::string& path, const std::string& content, mode_t mode) {
     // A hidden name without the target's suffix, so that nobody scanning the folder for its kind
     // of file picks up a half-written one.
     const std::size_t slash = path.rfind('/');
-    std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    std::string temporary =
+        path.substr(0, slash + 1) + "." + path.substr(slash + 1) + "." + newFileSuffix;
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return false;

@@ -7,3 +7,7 @@
 /// `path`, so that a reader sees the old file or the new one, never a part of either. The folder
 /// must exist. False on any failure; `path` is then as it was and no temporary file is left.
 bool ReplaceFile(const std::string& path, const std::string& content, mode_t mode);
+
+/// True when `name` has the form of the name ReplaceFile gives the new file of a file named
+/// `targetName` (a kill between its making and its rename leaves it behind).
+bool IsNewFileName(const std::string& name, const std::string& targetName);

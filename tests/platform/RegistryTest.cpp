@@ -363,6 +363,25 @@ TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
         << "only the hive and its lock file";
 }
 
+// A writer killed between making its new file and renaming it leaves that file; the next writer
+// removes it, and only it.
+TEST_F(RegistryTest, ANewFileThatAKilledWriterLeftIsRemovedByTheNextWrite) {
+    StoreHive("REGEDIT4\n");
+    const std::vector<std::string> leftovers = {".HKEY_CURRENT_USER.reg.a1B2c3"};
+    const std::vector<std::string> others = {".HKEY_CURRENT_USER.reg.notes",
+                                             "HKEY_CURRENT_USER.reg.x1y2z3",
+                                             ".HKEY_CLASSES_ROOT.reg.a1B2c3"};
+    for (const auto& names : {leftovers, others})
+        for (const std::string& name : names)
+            WriteFile(Folder() + "/" + name, "half a hive");
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKey("k", true));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(Folder() + "/" + name)) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + name)) << name;
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoChange) {
     constexpr int Changes = 500;
     auto writer = [&](char prefix) {
