@@ -35,9 +35,10 @@ void RunReport::Finish(std::uint64_t modifiedCount, std::uint64_t totalCount) {
     progress.Clear();
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         throw EWriteError();
+    // The counts are the last word of a run that went through: a list that fails comes first.
+    if (savedList)
+        savedList->Close();
     std::fprintf(stderr, "Modifyed : %llu\nTotal : %llu\n",
                  static_cast<unsigned long long>(modifiedCount),
                  static_cast<unsigned long long>(totalCount));
-    if (savedList)
-        savedList->Close();
 }

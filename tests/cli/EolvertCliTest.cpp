@@ -123,6 +123,21 @@ TEST(EolvertCli, AnErrorEndsTheRunAndLeavesTheFilesAfterIt) {
     EXPECT_EQ(ReadFile(dir / "list.txt"), "a.txt\r\n") << "the list holds what was modified";
 }
 
+TEST(EolvertCli, AListThatCannotBeWrittenFailsTheRunWithoutCounts) {
+    TempDir dir;
+    const std::string name = std::string(50, 'a') + ".txt";
+    WriteFile(dir / name, "a\n");
+    // Room for the converted file and the error message, not for the list's line; the printed
+    // path goes where no limit applies.
+    const Outcome outcome = RunProgram(EOLVERT_CLI, dir.Path(), {"-o", "list.txt", name}, [] {
+        LimitFileSize(40);
+        dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "eolvert-cli: Stream write error\n");
+    EXPECT_EQ(ReadFile(dir / name), "a\r\n");
+}
+
 TEST(EolvertCli, AListThatCannotBeCreatedStopsTheRunBeforeItStarts) {
     TempDir dir;
     WriteFile(dir / "a.txt", "a\n");
