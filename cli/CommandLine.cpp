@@ -124,7 +124,7 @@ std::string UsageText() {
            "                     \";\" or \"|\", as in \"*.txt,*.htm\"; without -m the mask\n"
            "                     stored by the window serves (\"*.txt,*.htm\" when none is)\n"
            "  -o, --save-list F  also write the list of modified files to F, one path\n"
-           "                     a line, each ended by CR LF\n"
+           "                     a line, each ended by CR LF (F itself is never converted)\n"
            "  -q, --quiet        no progress display\n"
            "      --sync         flush each new file to disk before it replaces the old\n"
            "      --remove-integration\n"
