@@ -4,7 +4,7 @@
 #include "platform/MimeGlobs.h"
 #include "platform/PlatformError.h"
 #include "platform/ReplaceFile.h"
-#include "platform/XdgDataHome.h"
+#include "platform/XdgFolders.h"
 
 #include <algorithm>
 #include <cerrno>
