@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 /// Gives an existing file new content without ever losing the old. The new bytes go to a new file
 /// beside the old one that has no name until it is complete (or, where the file system cannot make

@@ -1,7 +1,9 @@
 #include "platform/HiveFile.h"
 
+#include "platform/DirectoryListing.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileExists.h"
+#include "platform/LinkTarget.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
 #include "platform/ReplaceFile.h"
@@ -15,20 +17,14 @@
 
 namespace {
 
-std::string ParentFolder(const std::string& path) {
-    return std::filesystem::path(path).parent_path().string();
-}
-
 // Every writer makes its new file while it holds the lock, and renames or removes it before it lets
 // go: a new file met under the lock is one that a killed writer left, and can go.
 void RemoveLeftNewFiles(const std::string& target) {
-    const std::filesystem::path targetPath(target);
-    const std::string targetName = targetPath.filename().string();
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(targetPath.parent_path(), error), end;
-         !error && entry != end; entry.increment(error))
-        if (IsNewFileName(entry->path().filename().string(), targetName))
-            std::filesystem::remove(entry->path(), error);
+    const std::string folder = FolderOf(target) + "/";
+    const std::string targetName = NameOf(target);
+    for (const DirectoryEntry& entry : ReadDirectory(folder))
+        if (IsNewFileName(entry.Name, targetName))
+            unlink((folder + entry.Name).c_str());
 }
 
 /// The file to replace: a hive kept elsewhere through a symbolic link is replaced where it lies,
@@ -88,11 +84,11 @@ bool HiveFile::MayWrite() const {
     } else if (errno != ENOENT) {
         return false;
     }
-    std::string existing = ParentFolder(replaced);
+    std::string existing = FolderOf(replaced);
     while (stat(existing.c_str(), &status) != 0) {
-        if (errno != ENOENT || existing == ParentFolder(existing))
+        if (errno != ENOENT || existing == FolderOf(existing))
             return false;
-        existing = ParentFolder(existing);
+        existing = FolderOf(existing);
     }
     return S_ISDIR(status.st_mode) && access(existing.c_str(), W_OK | X_OK) == 0;
 }
@@ -125,11 +121,5 @@ bool HiveFile::Replace(const std::string& text) const {
     RemoveLeftNewFiles(target);
     struct stat old {};
     const mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
-    if (!ReplaceFile(target, text, mode))
-        return false;
-    // The rename itself is durable only once the folder is flushed.
-    FileDescriptor folderFd(open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd)
-        fsync(folderFd.Get());
-    return true;
+    return ReplaceFile(target, text, mode);
 }

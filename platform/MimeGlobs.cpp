@@ -1,6 +1,6 @@
 #include "platform/MimeGlobs.h"
 
-#include "platform/XdgDataHome.h"
+#include "platform/XdgFolders.h"
 
 #include <algorithm>
 #include <charconv>

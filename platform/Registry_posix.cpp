@@ -1,10 +1,9 @@
 #include "platform/HiveFile.h"
-#include "platform/HomeFolder.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
 #include "platform/Registry.h"
+#include "platform/XdgFolders.h"
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -31,14 +30,10 @@ const char* RegistryRootName(RegistryRoot root) {
 } // namespace
 
 std::string DefaultRegistryFolder() {
-    // A relative value is invalid by the base-directory rules and is ignored like an unset one.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/eolvert/registry";
-    const std::string home = HomeFolder();
-    if (home.empty())
+    const std::string configHome = XdgConfigHome();
+    if (configHome.empty())
         throw ERegistryException("Cannot find the home folder that keeps the registry");
-    return home + "/.config/eolvert/registry";
+    return configHome + "/eolvert/registry";
 }
 
 struct TRegistry::Impl {

@@ -1,5 +1,8 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/LinkTarget.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -44,8 +47,14 @@ bool ReplaceFile(const std::string& path, const std::string& content, mode_t mod
         return false;
     const bool written = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
-    if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename is durable only once the folder is flushed. The new content is in place already,
+    // so a folder that cannot be flushed is no failure.
+    const FileDescriptor folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
+        fsync(folder.Get());
+    return true;
 }

@@ -4,7 +4,7 @@
 #include "platform/MimeGlobs.h"
 #include "platform/PlatformError.h"
 #include "platform/ReplaceFile.h"
-#include "platform/XdgDataHome.h"
+#include "platform/XdgFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,6 +145,9 @@ std::vector<std::string> MimeTypesOf(const std::vector<std::string>& extensions,
     std::vector<std::string> mimeTypes;
     if (folderVerb)
         mimeTypes.push_back("inode/directory");
+    // The glob lists are long; they are read only where an extension is to be looked up.
+    if (extensions.empty())
+        return mimeTypes;
     const MimeGlobs globs;
     for (const std::string& extension : extensions) {
         const std::string mimeType = globs.MimeTypeOfExtension(extension);

@@ -6,3 +6,8 @@
 /// path, else the home folder ($HOME, or the password database's entry when $HOME is unset or
 /// empty) followed by "/.local/share". Empty when no home folder can be found. Nothing is created.
 std::string XdgDataHome();
+
+/// The user's configuration folder, found as XdgDataHome is: $XDG_CONFIG_HOME when it holds an
+/// absolute path, else the home folder followed by "/.config". Empty when no home folder can be
+/// found. Nothing is created.
+std::string XdgConfigHome();
