@@ -52,6 +52,14 @@ QBoxLayout* EdgeLayout(QBoxLayout::Direction direction, QWidget* parent) {
     return layout;
 }
 
+// The frames of the options page: a bold caption in the shadow colour.
+TGroupBox* ShadedGroupBox(const QString& name, const QString& caption, QWidget* parent) {
+    auto* box = new TGroupBox(name, caption, parent);
+    box->setFont(CourierNew(13, Bold));
+    SetTextColor(box, BtnShadow());
+    return box;
+}
+
 QLabel* PlainLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* label = Named(new QLabel(text, parent), name);
     // Paths are shown here, and a path may look like markup.
@@ -132,10 +140,8 @@ QWidget* T_MainForm::CreateOptionsPage() {
 void T_MainForm::CreateDirectionControls(QWidget* page) {
     // The frame holds no buttons of its own: the two buttons are the page's, drawn over it, and
     // being the only radio buttons of the page they exclude each other.
-    RadioGroup1 = new TGroupBox("RadioGroup1", " Modify Style ", page);
+    RadioGroup1 = ShadedGroupBox("RadioGroup1", " Modify Style ", page);
     RadioGroup1->setGeometry(4, 12, 181, 65);
-    RadioGroup1->setFont(CourierNew(13, Bold));
-    SetTextColor(RadioGroup1, BtnShadow());
 
     RB2 = Named(new QRadioButton("Windows  to  UNIX", page), "RB2");
     RB2->setGeometry(12, 52, 165, 17);
@@ -151,10 +157,8 @@ void T_MainForm::CreateDirectionControls(QWidget* page) {
 }
 
 void T_MainForm::CreateMaskControls(QWidget* page) {
-    GroupBox1 = new TGroupBox("GroupBox1", " Change only ... ", page);
+    GroupBox1 = ShadedGroupBox("GroupBox1", " Change only ... ", page);
     GroupBox1->setGeometry(4, 116, 181, 53);
-    GroupBox1->setFont(CourierNew(13, Bold));
-    SetTextColor(GroupBox1, BtnShadow());
 
     Edit1 = Named(new QLineEdit("*.txt,*.htm", GroupBox1), "Edit1");
     Edit1->setGeometry(8, 20, 165, 24);

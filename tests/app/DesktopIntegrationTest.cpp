@@ -13,16 +13,6 @@ namespace {
 
 class DesktopIntegrationTest : public FormTest {
 protected:
-    const std::string entry = dataHome / "applications/eolvert.desktop";
-    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
-
-    /// The MIME types that both files list, after checking that they list the same.
-    std::string MimeTypes() {
-        const std::string listed = DesktopEntryValue(ReadFile(entry), "MimeType");
-        EXPECT_EQ(DesktopEntryValue(ReadFile(serviceMenu), "MimeType"), listed);
-        return listed;
-    }
-
     void CloseWithMask(const char* mask) {
         Find<QLineEdit>("Edit1")->setText(mask);
         EXPECT_TRUE(form->close());
@@ -32,10 +22,11 @@ protected:
 
 TEST_F(DesktopIntegrationTest, EntriesFollowTheStartsAndTheMaskOfTheWindow) {
     Open();
-    ASSERT_TRUE(std::filesystem::exists(entry));
+    ASSERT_TRUE(std::filesystem::exists(desktopEntry));
     ASSERT_TRUE(std::filesystem::exists(serviceMenu));
     EXPECT_EQ(MimeTypes(), "inode/directory;");
-    EXPECT_EQ(DesktopEntryValue(ReadFile(entry), "Exec"), "\"" + RunningProgramPath() + "\" %f");
+    EXPECT_EQ(DesktopEntryValue(ReadFile(desktopEntry), "Exec"),
+              "\"" + RunningProgramPath() + "\" %f");
 
     CloseWithMask("*.txt,*.md");
     EXPECT_EQ(MimeTypes(), "inode/directory;text/plain;text/markdown;");
@@ -46,7 +37,7 @@ TEST_F(DesktopIntegrationTest, EntriesFollowTheStartsAndTheMaskOfTheWindow) {
     EXPECT_EQ(MimeTypes(), "inode/directory;text/html;");
 
     if (HasCommand("desktop-file-validate")) {
-        for (const std::string& file : {entry, serviceMenu}) {
+        for (const std::string& file : {desktopEntry, serviceMenu}) {
             SCOPED_TRACE(file);
             EXPECT_EQ(RunShell("desktop-file-validate " + ShellQuoted(file)),
                       std::pair(0, std::string()));
@@ -55,9 +46,9 @@ TEST_F(DesktopIntegrationTest, EntriesFollowTheStartsAndTheMaskOfTheWindow) {
 
     const auto [status, output] = RunShell(std::string(EOLVERT_CLI) + " --remove-integration");
     EXPECT_EQ(status, 0) << output;
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(desktopEntry));
     EXPECT_FALSE(std::filesystem::exists(serviceMenu));
-    const std::string classesRoot = ReadFile(configHome / "eolvert/registry/HKEY_CLASSES_ROOT.reg");
+    const std::string classesRoot = ReadFile(HivePath("HKEY_CLASSES_ROOT"));
     EXPECT_EQ(classesRoot.find("Eolvert]"), std::string::npos) << classesRoot;
     EXPECT_EQ(classesRoot.find("Eolvert\\"), std::string::npos) << classesRoot;
 }

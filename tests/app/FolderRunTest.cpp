@@ -1,5 +1,4 @@
 #include "FormDoubles.h"
-#include "app/Panel.h"
 #include "app/ResultList.h"
 #include "settings/ExtensionsSetting.h"
 
@@ -8,7 +7,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -36,8 +34,6 @@ protected:
         Find<QLineEdit>("Edit1")->setText("*.txt");
     }
 
-    std::string Caption(const char* panel) { return Find<TPanel>(panel)->Caption().toStdString(); }
-    std::string Text(const char* label) { return Find<QLabel>(label)->text().toStdString(); }
     const Lines& Listed() { return Find<TResultList>("RichEdit1")->Lines(); }
     /// True once the panels show `total` files: the next pump is that of the next folder.
     std::function<bool()> TotalShown(int total) {
@@ -218,8 +214,7 @@ TEST_F(FolderRunTest, ExitDuringARunLetsItFinishAndEndsTheProgramWithoutTheClose
     EXPECT_EQ(Caption("Panel4"), "Total : 5");
     EXPECT_EQ(ReadFile(root / "S2/c.txt"), "c\r\n");
     EXPECT_TRUE(form->isVisible()) << "the close query must not run";
-    EXPECT_FALSE(std::filesystem::exists(configHome / "eolvert/registry/HKEY_CURRENT_USER.reg"))
-        << "the changed mask must not be stored";
+    EXPECT_FALSE(HiveExists("HKEY_CURRENT_USER")) << "the changed mask must not be stored";
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "FormDoubles.h"
 
 #include "app/CommandLine.h"
+#include "app/Panel.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
 void TRecordingErrorBox::Show(QWidget*, const QString& caption, const QString& text) {
@@ -26,11 +29,6 @@ bool TScriptedBrowseDirectoryDlg::Execute(QWidget*) {
         return false;
     Selection = *Answer;
     return true;
-}
-
-void FormTest::StoreHive(const std::string& root, const std::string& text) {
-    MakeDirs(configHome / "eolvert/registry");
-    WriteFile(configHome / ("eolvert/registry/" + root + ".reg"), text);
 }
 
 void FormTest::Open(const std::vector<std::string>& arguments) {
@@ -91,4 +89,16 @@ void FormTest::WhenPumped(std::function<bool()> ready, std::function<void()> act
                 WhenPumped(ready, action);
         },
         Qt::QueuedConnection);
+}
+
+std::string FormTest::Caption(const char* name) {
+    return Find<TPanel>(name)->Caption().toStdString();
+}
+
+std::string FormTest::Text(const char* name) {
+    return Find<QLabel>(name)->text().toStdString();
+}
+
+std::string FormTest::CurrentPage() {
+    return Find<QTabWidget>("PageControl")->currentWidget()->objectName().toStdString();
 }

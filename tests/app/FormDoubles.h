@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TempRegistry.h"
 #include "app/BrowseDr.h"
 #include "app/ErrorBox.h"
 #include "app/MainUnit.h"
@@ -53,12 +53,8 @@ public:
 
 /// The real window, shown, with the error box and the dialogs replaced by the doubles above, and
 /// with a registry and a data folder of its own that start empty.
-class FormTest : public testing::Test {
+class FormTest : public TempRegistry {
 protected:
-    /// Puts `text` in the registry file of the root `root` ("HKEY_CLASSES_ROOT") before the
-    /// window starts.
-    void StoreHive(const std::string& root, const std::string& text);
-
     /// Starts the window as the program entry does, with `arguments` after the program's name.
     void Open(const std::vector<std::string>& arguments = {});
 
@@ -81,10 +77,13 @@ protected:
     /// `ready()` holds.
     void WhenPumped(std::function<bool()> ready, std::function<void()> action);
 
-    TempDir configHome;
-    ScopedEnv registryHome{"XDG_CONFIG_HOME", configHome.Path()};
-    TempDir dataHome;
-    ScopedEnv dataHomeVariable{"XDG_DATA_HOME", dataHome.Path()};
+    /// The caption of the panel named `name`.
+    std::string Caption(const char* name);
+    /// The text of the label named `name`.
+    std::string Text(const char* name);
+    /// The name of the page that PageControl shows.
+    std::string CurrentPage();
+
     std::unique_ptr<T_MainForm> form;
     TRecordingErrorBox* errorBox = nullptr;
     TScriptedSaveDialog* saveDialog = nullptr;

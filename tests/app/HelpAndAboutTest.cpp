@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -37,11 +36,10 @@ const char* const expectedHelpLines[] = {
 
 TEST_F(FormTest, HelpShowsTheHelpPageWithItsText) {
     Open();
-    auto* pages = Find<QTabWidget>("PageControl");
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         Choose("Help1");
-        EXPECT_EQ(pages->currentWidget()->objectName().toStdString(), "TabSheet3");
+        EXPECT_EQ(CurrentPage(), "TabSheet3");
     }
 
     const QStringList lines = Find<QPlainTextEdit>("Memo1")->toPlainText().split('\n');

@@ -1,9 +1,7 @@
 #include "FormDoubles.h"
-#include "app/Panel.h"
 #include "app/ResultList.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <filesystem>
@@ -46,11 +44,11 @@ TEST_F(FormTest, StartConvertsThePendingFileOnceAndShowsTheOutcome) {
 
         EXPECT_EQ(ReadFile(path), c.converted);
         const std::string count = c.modified ? "1" : "0";
-        EXPECT_EQ(Find<TPanel>("Panel1")->Caption().toStdString(), "Modifyed : " + count);
-        EXPECT_EQ(Find<TPanel>("Panel4")->Caption().toStdString(), "Total : " + count);
+        EXPECT_EQ(Caption("Panel1"), "Modifyed : " + count);
+        EXPECT_EQ(Caption("Panel4"), "Total : " + count);
         EXPECT_EQ(Find<TResultList>("RichEdit1")->Lines(),
                   c.modified ? std::vector<std::string>{path} : std::vector<std::string>{});
-        EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), "");
+        EXPECT_EQ(Text("Label2"), "");
         EXPECT_TRUE(errorBox->Reports.empty());
 
         // The file is no longer pending: another Start in the other direction leaves it alone.
@@ -77,9 +75,9 @@ TEST_F(FormTest, PendingFileDeletedBeforeStartCountsNothingAndIsNoLongerPending)
     Click(Find<QAbstractButton>("Start_SB"));
 
     EXPECT_TRUE(errorBox->Reports.empty());
-    EXPECT_EQ(Find<TPanel>("Panel1")->Caption().toStdString(), "Modifyed : 0");
-    EXPECT_EQ(Find<TPanel>("Panel4")->Caption().toStdString(), "Total : 0");
-    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), "");
+    EXPECT_EQ(Caption("Panel1"), "Modifyed : 0");
+    EXPECT_EQ(Caption("Panel4"), "Total : 0");
+    EXPECT_EQ(Text("Label2"), "");
 }
 
 TEST_F(FormTest, FailedRunIsReportedAndLeavesTheFilePendingForTheNextStart) {
@@ -97,16 +95,16 @@ TEST_F(FormTest, FailedRunIsReportedAndLeavesTheFilePendingForTheNextStart) {
     EXPECT_EQ(errorBox->Reports[0].Text.toStdString(), "Cannot create file " + path + ".");
     EXPECT_EQ(ReadFile(path), "one\n");
     EXPECT_TRUE(list->Lines().empty()) << "the run empties the list before it converts";
-    EXPECT_EQ(Find<TPanel>("Panel1")->Caption().toStdString(), "Modifyed");
-    EXPECT_EQ(Find<TPanel>("Panel4")->Caption().toStdString(), "Total");
-    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), path);
+    EXPECT_EQ(Caption("Panel1"), "Modifyed");
+    EXPECT_EQ(Caption("Panel4"), "Total");
+    EXPECT_EQ(Text("Label2"), path);
 
     chmod(path.c_str(), 0644);
     Click(Find<QAbstractButton>("Start_SB"));
     EXPECT_EQ(errorBox->Reports.size(), 1u);
     EXPECT_EQ(ReadFile(path), "one\r\n");
     EXPECT_EQ(list->Lines(), std::vector<std::string>{path});
-    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), "");
+    EXPECT_EQ(Text("Label2"), "");
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "FormDoubles.h"
-#include "app/Panel.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,19 +31,18 @@ TEST_F(FormTest, FailureInCreationSkipsItsRestAndTheWindowOpensAllTheSame) {
     EXPECT_EQ(errorBox->Reports[0].Text.toStdString(), "Invalid data type for ''");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle().toStdString(), "");
-    EXPECT_EQ(Find<QTabWidget>("PageControl")->currentWidget()->objectName().toStdString(),
-              "TabSheet3");
-    EXPECT_EQ(Find<TPanel>("Panel1")->Caption().toStdString(), "Panel1");
-    EXPECT_EQ(Find<TPanel>("Panel4")->Caption().toStdString(), "Panel1");
-    EXPECT_EQ(Find<TPanel>("Panel10")->Caption().toStdString(), "Panel10");
+    EXPECT_EQ(CurrentPage(), "TabSheet3");
+    EXPECT_EQ(Caption("Panel1"), "Panel1");
+    EXPECT_EQ(Caption("Panel4"), "Panel1");
+    EXPECT_EQ(Caption("Panel10"), "Panel10");
 
     // The hint handler was never installed, so the status line keeps its stored text.
     PointAt(Find<QWidget>("Memo1"));
     PointAt(Find<QWidget>("Panel12"));
-    EXPECT_EQ(Find<QLabel>("Label1")->text().toStdString(), "Label1 ");
+    EXPECT_EQ(Text("Label1"), "Label1 ");
 
     // The first showing went its own way: the file is pending and Start converts it.
-    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), dir / "a.txt");
+    EXPECT_EQ(Text("Label2"), dir / "a.txt");
     QTabBar* tabs = Find<QTabWidget>("PageControl")->tabBar();
     Click(tabs, tabs->tabRect(0).center());
     Click(Find<QAbstractButton>("Start_SB"));
@@ -62,7 +59,7 @@ TEST_F(FormTest, FailureReadingTheMaskIgnoresTheCommandLine) {
     ASSERT_EQ(errorBox->Reports.size(), 1u);
     EXPECT_EQ(errorBox->Reports[0].Text.toStdString(), "Invalid data type for 'Extensions'");
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text().toStdString(), "*.txt,*.htm");
-    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), "");
+    EXPECT_EQ(Text("Label2"), "");
 
     Click(Find<QAbstractButton>("Start_SB"));
     EXPECT_EQ(ReadFile(dir / "a.txt"), "one\n") << "no file may be pending";

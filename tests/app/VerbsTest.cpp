@@ -4,7 +4,6 @@
 #include "settings/ExtensionsSetting.h"
 
 #include <QLineEdit>
-#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 
@@ -40,10 +39,6 @@ std::string StoredMask() {
 
 class VerbsTest : public FormTest {
 protected:
-    std::string Hive(const std::string& root) {
-        const std::string path = configHome / ("eolvert/registry/" + root + ".reg");
-        return std::filesystem::exists(path) ? ReadFile(path) : "";
-    }
     void SetMask(const char* mask) { Find<QLineEdit>("Edit1")->setText(mask); }
 
     const std::string command = VerbCommandLine(RunningProgramPath());
@@ -104,8 +99,7 @@ TEST_F(VerbsTest, VerbThatCannotBeWrittenKeepsTheWindowOpenOnceAndTheNextCloseGo
     // The file types' root grants nobody write permission: no verb can be written there.
     StoreHive(ClassesRoot, Registered);
     StoreHive(CurrentUser, StoredTxt);
-    const std::string classesHive = configHome / "eolvert/registry/HKEY_CLASSES_ROOT.reg";
-    chmod(classesHive.c_str(), 0444);
+    chmod(HivePath(ClassesRoot).c_str(), 0444);
     Open();
     SetMask("*.htm");
 

@@ -11,33 +11,21 @@
 
 namespace {
 
-std::string Text(QLabel* label) {
-    return label->text().toStdString();
-}
-
-std::string Caption(TPanel* panel) {
-    return panel->Caption().toStdString();
-}
-
-std::string CurrentPage(QTabWidget* pages) {
-    return pages->currentWidget()->objectName().toStdString();
-}
-
 TEST_F(FormTest, OpensOnTheOptionsPageWithTheCaptionsOfCreation) {
     Open();
 
     EXPECT_EQ(form->windowTitle().toStdString(), "Eolvert    (c) 2026 Ostrel - eolvert.example");
-    EXPECT_EQ(CurrentPage(Find<QTabWidget>("PageControl")), "TabSheet1");
-    EXPECT_EQ(Caption(Find<TPanel>("Panel1")), "Modifyed");
-    EXPECT_EQ(Caption(Find<TPanel>("Panel4")), "Total");
-    EXPECT_EQ(Text(Find<QLabel>("Label1")), "");
-    EXPECT_EQ(Text(Find<QLabel>("Label2")), "");
+    EXPECT_EQ(CurrentPage(), "TabSheet1");
+    EXPECT_EQ(Caption("Panel1"), "Modifyed");
+    EXPECT_EQ(Caption("Panel4"), "Total");
+    EXPECT_EQ(Text("Label1"), "");
+    EXPECT_EQ(Text("Label2"), "");
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text().toStdString(), "*.txt,*.htm");
     EXPECT_TRUE(Find<QRadioButton>("RB1")->isChecked());
     EXPECT_TRUE(Find<QAction>("UnixtoWindows1")->isChecked());
-    EXPECT_EQ(Caption(Find<TPanel>("Panel10")), "Ostrel Eolvert v1.1");
-    EXPECT_EQ(Caption(Find<TPanel>("Panel11")), "(c) 2026 Ostrel");
-    EXPECT_EQ(Caption(Find<TPanel>("Panel12")), "eolvert.example");
+    EXPECT_EQ(Caption("Panel10"), "Ostrel Eolvert v1.1");
+    EXPECT_EQ(Caption("Panel11"), "(c) 2026 Ostrel");
+    EXPECT_EQ(Caption("Panel12"), "eolvert.example");
     EXPECT_TRUE(errorBox->Reports.empty());
 
     EXPECT_EQ(form->centralWidget()->size(), QSize(342, 226));
@@ -67,7 +55,7 @@ TEST_F(FormTest, ShowsTheCommandLineArgumentAsTheTarget) {
         const TempDir dir;
         const std::string argument = c.make(dir);
         Open({argument});
-        EXPECT_EQ(Text(Find<QLabel>("Label2")), argument);
+        EXPECT_EQ(Text("Label2"), argument);
         EXPECT_TRUE(errorBox->Reports.empty());
     }
 }
@@ -125,28 +113,28 @@ TEST_F(FormTest, StatusLineShowsTheHintUnderThePointerOnlyWhenItChanges) {
     const std::string targetHint = "... Actual Folder or File to Process ...";
 
     PointAt(Find<QRadioButton>("RB1"));
-    EXPECT_EQ(Text(label1), "Change Text Files from Unix to Windows style");
+    EXPECT_EQ(Text("Label1"), "Change Text Files from Unix to Windows style");
     PointAt(pages->tabBar());
-    EXPECT_EQ(Text(label1), "") << "the page tabs have no hint";
+    EXPECT_EQ(Text("Label1"), "") << "the page tabs have no hint";
     PointAt(Find<QLabel>("Label2"));
-    EXPECT_EQ(Text(label1), targetHint);
+    EXPECT_EQ(Text("Label1"), targetHint);
 
     // A text written to the status line by a run stays while the hint stays the same: the frame
     // of the label carries the label's hint.
     label1->setText("Finished");
     PointAt(Find<TPanel>("Panel13"), {1, 1});
-    EXPECT_EQ(Text(label1), "Finished");
+    EXPECT_EQ(Text("Label1"), "Finished");
     PointAt(Find<QLineEdit>("Edit1"));
-    EXPECT_EQ(Text(label1), "... Type of Files to be modifyed ...");
+    EXPECT_EQ(Text("Label1"), "... Type of Files to be modifyed ...");
 
     // The list has no hint of its own on its inner parts; they show the list's.
     Click(pages->tabBar(), pages->tabBar()->tabRect(1).center());
-    EXPECT_EQ(CurrentPage(pages), "TabSheet2");
+    EXPECT_EQ(CurrentPage(), "TabSheet2");
     PointAt(Find<QWidget>("RichEdit1"));
-    EXPECT_EQ(Text(label1), "... Right-Click to Save as File ...");
+    EXPECT_EQ(Text("Label1"), "... Right-Click to Save as File ...");
     Click(pages->tabBar(), pages->tabBar()->tabRect(2).center());
     PointAt(Find<QWidget>("Memo1"));
-    EXPECT_EQ(Text(label1), "") << "the help text has no hint";
+    EXPECT_EQ(Text("Label1"), "") << "the help text has no hint";
 }
 
 } // namespace

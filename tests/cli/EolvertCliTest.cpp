@@ -163,6 +163,8 @@ protected:
         WriteFile(dir / "outside/4.txt", "4\n");
         ASSERT_EQ(symlink("../outside", (dir / "tree/b/link").c_str()), 0);
     }
+
+    TempDir dir;
 };
 
 TEST_F(FolderRun, ConvertsTheMatchingFilesInWalkOrderAndCountsEachFound) {
@@ -287,20 +289,19 @@ protected:
         RegisterFileTypeVerbs({".txt"}, "/usr/bin/eolvert");
     }
 
-    const std::string entry = dataHome / "applications/eolvert.desktop";
-    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
+    TempDir dir;
 };
 
 TEST_F(RemoveIntegration, SaysWhatItRemovedAndLeavesNothingBehind) {
     ASSERT_TRUE(std::filesystem::exists(serviceMenu));
     const Outcome outcome = RunCli(dir, {"--remove-integration"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "removed " + entry + "\nremoved " + serviceMenu +
+    EXPECT_EQ(outcome.out, "removed " + desktopEntry + "\nremoved " + serviceMenu +
                                "\nremoved HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert"
                                "\nremoved HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert\n");
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(Hive("HKEY_CLASSES_ROOT").find("Eolvert]"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(desktopEntry));
     EXPECT_FALSE(std::filesystem::exists(serviceMenu));
 
     const Outcome again = RunCli(dir, {"--remove-integration"});
@@ -312,7 +313,7 @@ TEST_F(RemoveIntegration, AKeyThatMayNotBeDeletedEndsItWithAnError) {
     chmod(HivePath("HKEY_CLASSES_ROOT").c_str(), 0444);
     const Outcome outcome = RunCli(dir, {"--remove-integration"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "removed " + entry + "\nremoved " + serviceMenu + "\n");
+    EXPECT_EQ(outcome.out, "removed " + desktopEntry + "\nremoved " + serviceMenu + "\n");
     EXPECT_EQ(outcome.err, "eolvert-cli: Cannot remove key "
                            "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert\n");
 }
@@ -322,7 +323,7 @@ TEST_F(RemoveIntegration, TakesNoPath) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "eolvert-cli: --remove-integration takes no PATH\n"
                            "Try 'eolvert-cli --help' for more information.\n");
-    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(std::filesystem::exists(desktopEntry));
 }
 
 // True when `path` holds `expected` byte for byte; reads in small pieces, since fresh memory for

@@ -1,7 +1,6 @@
 // The entries that Linux file managers read follow the verbs in the registry whenever the verb
 // routines change them.
 
-#include "DesktopEntryValue.h"
 #include "TempRegistry.h"
 #include "platform/PlatformError.h"
 #include "settings/ContextMenuVerbs.h"
@@ -21,14 +20,6 @@ const std::string TxtVerb = "[HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert\\Comman
 
 class FileManagerEntriesTest : public TempRegistry {
 protected:
-    /// The MimeType value of the desktop entry, after checking that the service menu lists the
-    /// same; "absent" when neither file exists.
-    std::string MimeTypes() {
-        const std::string listed = MimeTypesOf(dataHome / "applications/eolvert.desktop");
-        EXPECT_EQ(MimeTypesOf(dataHome / "kio/servicemenus/eolvert.desktop"), listed);
-        return listed;
-    }
-
     /// What closing the window with `newMask` in place of `oldMask` does.
     void Close(const std::string& oldMask, const std::string& newMask) {
         std::vector<std::string> extensionList;
@@ -46,20 +37,13 @@ protected:
                   "\"Extensions\"=\"" +
                       mask + "\"\n");
     }
-
-private:
-    static std::string MimeTypesOf(const std::string& path) {
-        if (!std::filesystem::exists(path))
-            return "absent";
-        return DesktopEntryValue(ReadFile(path), "MimeType");
-    }
 };
 
 TEST_F(FileManagerEntriesTest, StartsAndMaskChangesBringTheEntriesInLine) {
     StoreHive(Root, Registered);
     RegisterFolderVerb(Program);
     EXPECT_EQ(MimeTypes(), "inode/directory;") << "the first start's mask has no verbs yet";
-    const std::string entry = ReadFile(dataHome / "applications/eolvert.desktop");
+    const std::string entry = ReadFile(desktopEntry);
     EXPECT_NE(entry.find("\nExec=\"/opt/eol vert/eolvert\" %f\n"), std::string::npos) << entry;
 
     Close(DefaultMask, "*.txt,*.md");
@@ -133,9 +117,6 @@ protected:
         }
         return {removed, error};
     }
-
-    const std::string entry = dataHome / "applications/eolvert.desktop";
-    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
 };
 
 TEST_F(RemoveVerbsTest, RemovesTheEntriesAndTheVerbsOfTheStoredMaskOnly) {
@@ -150,13 +131,13 @@ TEST_F(RemoveVerbsTest, RemovesTheEntriesAndTheVerbsOfTheStoredMaskOnly) {
     const auto [removed, error] = Remove();
     EXPECT_EQ(error, "");
     EXPECT_EQ(removed, (std::vector<std::string>{
-                           entry,
+                           desktopEntry,
                            serviceMenu,
                            "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert",
                            "HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert",
                            "HKEY_CLASSES_ROOT\\xyz_auto_file\\Shell\\Eolvert",
                        }));
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(desktopEntry));
     EXPECT_FALSE(std::filesystem::exists(serviceMenu));
     const std::string hive = Hive(Root);
     for (const char* kept : {"[HKEY_CLASSES_ROOT\\Shell\\Eolvert]",
@@ -177,7 +158,7 @@ TEST_F(RemoveVerbsTest, AVerbThatMayNotBeDeletedIsAnErrorAfterTheEntriesAreGone)
     chmod(HivePath(Root).c_str(), 0444);
 
     const auto [removed, error] = Remove();
-    EXPECT_EQ(removed, (std::vector<std::string>{entry, serviceMenu}));
+    EXPECT_EQ(removed, (std::vector<std::string>{desktopEntry, serviceMenu}));
     EXPECT_EQ(error, "Cannot remove key HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert");
     EXPECT_EQ(Hive(Root), hive);
 }

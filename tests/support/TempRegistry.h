@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopEntryValue.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/PlatformError.h"
@@ -13,7 +14,7 @@
 class TempRegistry : public ::testing::Test {
 protected:
     std::string HivePath(const std::string& root) const {
-        return dir / ("eolvert/registry/" + root + ".reg");
+        return configHome / ("eolvert/registry/" + root + ".reg");
     }
     bool HiveExists(const std::string& root) const {
         return std::filesystem::exists(HivePath(root));
@@ -23,15 +24,32 @@ protected:
         return HiveExists(root) ? ReadFile(HivePath(root)) : "";
     }
     void StoreHive(const std::string& root, const std::string& text) {
-        MakeDirs(dir / "eolvert/registry");
+        MakeDirs(configHome / "eolvert/registry");
         WriteFile(HivePath(root), text);
     }
 
-    TempDir dir;
+    /// The MimeType value of the desktop entry, after checking that the service menu lists the
+    /// same; "absent" when neither file exists.
+    std::string MimeTypes() const {
+        const std::string listed = MimeTypesOf(desktopEntry);
+        EXPECT_EQ(MimeTypesOf(serviceMenu), listed);
+        return listed;
+    }
+
+    TempDir configHome;
     TempDir dataHome;
+    /// The two files through which file managers show the verbs.
+    const std::string desktopEntry = dataHome / "applications/eolvert.desktop";
+    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
 
 private:
-    ScopedEnv configHome{"XDG_CONFIG_HOME", dir.Path()};
+    static std::string MimeTypesOf(const std::string& path) {
+        if (!std::filesystem::exists(path))
+            return "absent";
+        return DesktopEntryValue(ReadFile(path), "MimeType");
+    }
+
+    ScopedEnv configHomeVariable{"XDG_CONFIG_HOME", configHome.Path()};
     ScopedEnv dataHomeVariable{"XDG_DATA_HOME", dataHome.Path()};
 };
 

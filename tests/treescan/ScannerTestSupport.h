@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "treescan/TreeScan.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,12 @@ private:
 /// Sets the last-write time of `path` to the given local time.
 void SetLocalWriteTime(const std::string& path, int year, int month, int day, int hour, int minute,
                        int second);
+
+/// A scanner in a pinned environment, a fresh folder to walk and the log of its events.
+class ScannerTest : public ::testing::Test {
+protected:
+    PinnedEnvironment pinned;
+    TempDir dir;
+    TTreeScanner scanner;
+    EventLog log{scanner, dir};
+};

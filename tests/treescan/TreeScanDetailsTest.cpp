@@ -11,13 +11,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class DetailsTest : public ::testing::Test {
+class DetailsTest : public ScannerTest {
 protected:
-    PinnedEnvironment pinned;
-    TempDir dir;
-    TTreeScanner scanner;
-    EventLog log{scanner, dir};
-
     DetailsTest() {
         scanner._With_Detailes = true;
         scanner.FileMask = "*.txt";

@@ -12,13 +12,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class FileSystemTest : public ::testing::Test {
+class FileSystemTest : public ScannerTest {
 protected:
-    PinnedEnvironment pinned;
-    TempDir dir;
-    TTreeScanner scanner;
-    EventLog log{scanner, dir};
-
     std::vector<std::string> Walk(const std::string& start) {
         scanner.FileMask = "*.txt";
         scanner.InitialDirectory = start;

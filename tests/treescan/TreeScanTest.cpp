@@ -10,13 +10,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class TreeScanTest : public ::testing::Test {
+class TreeScanTest : public ScannerTest {
 protected:
-    PinnedEnvironment pinned;
-    TempDir dir;
-    TTreeScanner scanner;
-    EventLog log{scanner, dir};
-
     std::vector<std::string> Walk(const std::string& mask) {
         scanner.FileMask = mask;
         scanner.InitialDirectory = dir.Path();
