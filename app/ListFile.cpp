@@ -2,29 +2,11 @@
 
 #include "platform/FileExists.h"
 #include "platform/PlatformError.h"
+#include "platform/WriteAll.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Writes all of `bytes`, resuming after partial writes and interruptions.
-bool WriteAll(int file, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
 
 void SaveLinesToFile(const std::vector<std::string>& lines, const std::string& fileName) {
     struct stat status {};
