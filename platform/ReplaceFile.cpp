@@ -4,7 +4,6 @@
 #include "platform/LinkTarget.h"
 #include "platform/WriteAll.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
