@@ -1,6 +1,7 @@
 // Writes a benchmark input: bench_generate lf|crlf|random SIZE FILE.
 #include "BenchText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>

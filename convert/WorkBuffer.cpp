@@ -47,7 +47,6 @@ WorkBuffer::~WorkBuffer() {
 }
 
 void WorkBuffer::Load(InputFile newFile) {
-    size = newFile.Size();
     file.emplace(std::move(newFile));
     copied = false;
     pieceHoldsAll = false;
@@ -55,12 +54,12 @@ void WorkBuffer::Load(InputFile newFile) {
 
 void WorkBuffer::Close() {
     file.reset();
-    size = 0;
     copied = false;
     pieceHoldsAll = false;
 }
 
 void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& take) {
+    const std::uint64_t size = Size();
     if (copied) {
         for (std::uint64_t offset = 0; offset < size; offset += pieceSize)
             if (!take({storage + offset, static_cast<std::size_t>(
@@ -90,6 +89,7 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
 }
 
 std::string_view WorkBuffer::KeepPrivateCopy() {
+    const std::uint64_t size = Size();
     if (!copied) {
         const bool fits = size <= capacity && (capacity <= alwaysKept || capacity / 2 <= size);
         if (!fits) {

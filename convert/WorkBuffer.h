@@ -32,7 +32,7 @@ public:
     void Close();
 
     /// The number of bytes held: the size of the file when it was loaded, 0 when none is held.
-    std::uint64_t Size() const { return size; }
+    std::uint64_t Size() const { return file ? file->Size() : 0; }
 
     /// The file held; only while one is.
     const InputFile& File() const { return *file; }
@@ -49,7 +49,6 @@ public:
 
 private:
     std::optional<InputFile> file;
-    std::uint64_t size = 0;
     std::unique_ptr<char[]> piece;
     // The piece buffer holds every byte of the file held, so a second pass need not read again.
     bool pieceHoldsAll = false;

@@ -143,7 +143,6 @@ void RemoveVerbs(const std::function<void(const std::string&)>& removed) {
     for (const auto& entry : entries) {
         const std::string fileType = FileTypeOfEntry(entry);
         if (HasFileTypeVerb(fileType, FileTypeVerbName))
-            DeleteVerbKey("\\" + FileTypeKeyName(fileType) + "\\Shell\\" + FileTypeVerbName,
-                          removed);
+            DeleteVerbKey("\\" + FileTypeVerbKey(fileType, FileTypeVerbName), removed);
     }
 }

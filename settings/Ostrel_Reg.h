@@ -14,7 +14,7 @@ enum x_RootKey { rkHKEY_CURRENT_USER, rkHKEY_LOCAL_MACHINE };
 class TOstrel_Registry {
 public:
     /// A store for "Software\Ostrel\Test" under HKEY_CURRENT_USER.
-    TOstrel_Registry();
+    TOstrel_Registry() = default;
 
     const std::string& ApplicationName() const { return applicationName; }
     /// Stores a non-empty `value` and rebuilds `Section`; an empty text is ignored.
@@ -49,12 +49,11 @@ public:
                       bool canCreate) const;
 
 private:
-    void InitDefaults();
     void UpdateSection();
+    RegistryRoot SelectedRoot() const;
 
-    std::string applicationName;
-    std::string company;
+    std::string applicationName = "Test";
+    std::string company = "Ostrel";
     x_RootKey rootKey = rkHKEY_CURRENT_USER;
-    std::string section;
-    RegistryRoot selectedRoot = RegistryRoot::CurrentUser;
+    std::string section = "Software\\Ostrel\\Test";
 };

@@ -18,12 +18,15 @@ std::string FileTypeKeyName(const std::string& fileType) {
     return fileType;
 }
 
+std::string FileTypeVerbKey(const std::string& fileType, const std::string& verbName) {
+    return FileTypeKeyName(fileType) + "\\Shell\\" + verbName;
+}
+
 void AddFileTypeVerb(const std::string& fileType, const std::string& verbName,
                      const std::string& caption, const std::string& command) {
     if (!NamesAFileType(fileType))
         return;
-    const std::string verbKey =
-        FileTypeKeyName(fileType) + "\\Shell\\" + (verbName.empty() ? caption : verbName);
+    const std::string verbKey = FileTypeVerbKey(fileType, verbName.empty() ? caption : verbName);
     TRegistry registry;
     registry.SetRootKey(RegistryRoot::ClassesRoot);
     // A key that cannot be created leaves none open, so the write fails and says so.
@@ -49,6 +52,5 @@ bool HasFileTypeVerb(const std::string& fileType, const std::string& verbName) {
         return false;
     TRegistry registry;
     registry.SetRootKey(RegistryRoot::ClassesRoot);
-    return registry.OpenKeyReadOnly(FileTypeKeyName(fileType) + "\\Shell\\" + verbName +
-                                    "\\Command");
+    return registry.OpenKeyReadOnly(FileTypeVerbKey(fileType, verbName) + "\\Command");
 }

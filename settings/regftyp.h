@@ -7,6 +7,10 @@
 /// "_auto_file"); any other name is used as it is.
 std::string FileTypeKeyName(const std::string& fileType);
 
+/// The key of the verb `verbName` of the file type `fileType` under HKEY_CLASSES_ROOT, from its
+/// root: <type>\Shell\<verb>, <type> by FileTypeKeyName.
+std::string FileTypeVerbKey(const std::string& fileType, const std::string& verbName);
+
 /// Writes the verb `verbName` (`caption` when empty) of the file type `fileType` under
 /// HKEY_CLASSES_ROOT: `caption` as the default value of <type>\Shell\<verb> and `command` as that
 /// of <type>\Shell\<verb>\Command, creating the keys as needed (<type> by FileTypeKeyName).

@@ -44,14 +44,17 @@ void TTreeScanner::Search() {
 std::string TTreeScanner::PathPart(const std::string& entry) {
     if (entry.empty())
         return {};
-    if (_DetailesSeparator.empty())
-        _DetailesSeparator = ",";
+    RestoreDefaultSeparator();
     return entry.substr(0, entry.find(_DetailesSeparator));
 }
 
-void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folderPath) {
+void TTreeScanner::RestoreDefaultSeparator() {
     if (_DetailesSeparator.empty())
         _DetailesSeparator = ",";
+}
+
+void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folderPath) {
+    RestoreDefaultSeparator();
     if (ProcessMessages) {
         // A copy, so that a pump that replaces ProcessMessages does not destroy what is running.
         const auto pump = ProcessMessages;
@@ -107,10 +110,6 @@ TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntr
 
 TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryEntry>& listing,
                                                     const std::string& folderPath) const {
-    std::vector<std::wstring> foldedPatterns;
-    for (const std::string& pattern : patterns)
-        foldedPatterns.push_back(FoldCase(pattern, locale));
-
     EntryList files;
     for (const DirectoryEntry& listed : listing) {
         if (listed.Type != EntryType::File && listed.Type != EntryType::Link)
@@ -136,9 +135,11 @@ TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryE
 }
 
 void TTreeScanner::BuildPatternList(const std::string& mask) {
-    // An empty mask keeps the patterns of the last mask that gave any.
-    if (mask.empty())
+    // An empty mask keeps the patterns of the last mask that gave any; the same mask as last time
+    // gives the same patterns.
+    if (mask.empty() || mask == patternsMask)
         return;
+    patternsMask = mask;
     EntryList sorted;
     std::size_t i = 0;
     while (i < mask.size()) {
@@ -155,9 +156,13 @@ void TTreeScanner::BuildPatternList(const std::string& mask) {
     }
     SortByName(sorted);
     patterns.clear();
-    for (const ListedEntry& pattern : sorted)
-        if (patterns.empty() || patterns.back() != pattern.Name)
-            patterns.push_back(pattern.Name);
+    foldedPatterns.clear();
+    for (const ListedEntry& pattern : sorted) {
+        if (!patterns.empty() && patterns.back() == pattern.Name)
+            continue;
+        patterns.push_back(pattern.Name);
+        foldedPatterns.push_back(FoldCase(pattern.Name, locale));
+    }
 }
 
 TTreeScanner::ListedEntry TTreeScanner::MakeListed(const std::string& name, std::wstring folded,

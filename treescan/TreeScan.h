@@ -107,6 +107,7 @@ private:
     struct ListedEntry;
     using EntryList = std::vector<ListedEntry>;
 
+    void RestoreDefaultSeparator();
     void ScanFolder(const std::string& entry, const std::string& folderPath);
     EntryList SubFolders(const std::vector<DirectoryEntry>& listing,
                          const std::string& folderPath) const;
@@ -122,5 +123,8 @@ private:
     std::string fileFound;
     bool searchInProgress = false;
     std::vector<std::string> patterns;
+    // `patterns` folded for matching, and the mask they were made from.
+    std::vector<std::wstring> foldedPatterns;
+    std::string patternsMask;
     UserLocale locale;
 };

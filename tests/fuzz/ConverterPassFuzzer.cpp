@@ -6,16 +6,15 @@
 
 #include "FuzzCheck.h"
 #include "FuzzTarget.h"
+#include "FuzzWorkFolder.h"
 #include "convert/LineEndingConverter.h"
 #include "convert/LineEndingPass.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,19 +75,6 @@ void CheckPass(ConversionMode mode, std::string_view content,
               "HoldsCarriageReturn differs from the model");
 }
 
-// A folder of this process's own for the converted files, removed when it exits.
-const std::filesystem::path& WorkFolder() {
-    // Never destroyed, so that it is still there for the removal at exit.
-    static const auto* folder = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/eolvert-fuzz-XXXXXX";
-        FuzzCheck(mkdtemp(pattern.data()) != nullptr, "cannot make a work folder");
-        std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return new std::filesystem::path(pattern);
-    }();
-    return *folder;
-}
-
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -96,8 +82,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 void CheckConvertFile(ConversionMode mode, bool inPlace, std::string_view content,
                       const Expected& expected) {
-    const auto path = WorkFolder() / "a.txt";
-    const auto secondName = WorkFolder() / "b.txt";
+    const auto path = FuzzWorkFolder() / "a.txt";
+    const auto secondName = FuzzWorkFolder() / "b.txt";
     std::ofstream(path, std::ios::binary).write(content.data(), std::ssize(content));
     if (inPlace)
         std::filesystem::create_hard_link(path, secondName);
@@ -112,7 +98,7 @@ void CheckConvertFile(ConversionMode mode, bool inPlace, std::string_view conten
     const std::string& after =
         toWindows && expected.carriageReturn ? std::string(content) : expected.output;
     FuzzCheck(ReadAll(path) == after, "the converted file differs from the model's output");
-    FuzzCheck(std::distance(std::filesystem::directory_iterator(WorkFolder()), {}) ==
+    FuzzCheck(std::distance(std::filesystem::directory_iterator(FuzzWorkFolder()), {}) ==
                   (inPlace ? 2 : 1),
               "a file was left beside the converted one");
     std::filesystem::remove(path);

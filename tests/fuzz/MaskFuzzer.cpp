@@ -8,6 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzTarget.h"
+#include "FuzzWorkFolder.h"
 #include "platform/NameFolding.h"
 #include "platform/Wildcard.h"
 #include "treescan/TreeScan.h"
@@ -72,19 +73,6 @@ bool ListingMatches(std::wstring_view pattern, std::wstring_view name) {
     return MatchesByTable(pattern, name);
 }
 
-// A folder of this process's own, holding at most the one file of the input being run.
-const std::string& WorkFolder() {
-    // Never destroyed, so that it is still there for the removal at exit.
-    static const auto* folder = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/eolvert-fuzz-XXXXXX";
-        FuzzCheck(mkdtemp(pattern.data()) != nullptr, "cannot make a work folder");
-        std::atexit([] { rmdir(WorkFolder().c_str()); });
-        return new std::string(pattern);
-    }();
-    return *folder;
-}
-
 std::string FileNameFrom(std::string_view text) {
     std::string name(text.substr(0, 255));
     std::replace(name.begin(), name.end(), '/', '_');
@@ -115,13 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   ListingMatches(FoldCase(mask, locale), foldedName),
               "the matcher differs from the table on the mask taken as a pattern");
 
-    const std::string path = WorkFolder() + "/" + name;
+    const std::string path = (FuzzWorkFolder() / name).string();
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     FuzzCheck(file >= 0, "cannot create the file");
     close(file);
     TTreeScanner scanner;
     scanner.FileMask = mask;
-    scanner.InitialDirectory = WorkFolder();
+    scanner.InitialDirectory = FuzzWorkFolder().string();
     scanner.Recursive = false;
     bool reported = false;
     scanner.OnFileFound = [&](TTreeScanner& sender) {

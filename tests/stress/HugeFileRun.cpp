@@ -1,12 +1,13 @@
 #include "HugeFileRun.h"
 
+#include "StartCli.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,15 +29,8 @@ bool MakeSparseFile(const std::string& path) {
 }
 
 int RunCli(const std::string& cli, const std::string& path) {
-    const char* argv[] = {cli.c_str(), "-q", "-w", path.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, cli.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t child = StartCli(cli, {"-q", "-w", path});
+    if (child < 0)
         return -1;
     int status = 0;
     waitpid(child, &status, 0);

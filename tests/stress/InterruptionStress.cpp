@@ -10,17 +10,16 @@
 // --huge also converts one sparse file of more than 4 GiB, once, and checks it byte for byte.
 
 #include "HugeFileRun.h"
+#include "StartCli.h"
 #include "StressTree.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -74,21 +73,12 @@ enum class RunEnd { Killed, Finished, Failed };
 // Its stderr goes to `errors`.
 RunEnd RunUntil(const std::string& cli, const std::filesystem::path& folder, bool toWindows,
                 Clock::duration killAfter, const std::filesystem::path& errors) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string folderArgument = folder.string();
-    const char* argv[] = {
-        cli.c_str(), "-q", toWindows ? "-w" : "-u", "-m", "*.txt", folderArgument.c_str(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, cli.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) !=
-        0) {
+    const pid_t child = StartCli(
+        cli, {"-q", toWindows ? "-w" : "-u", "-m", "*.txt", folder.string()}, errors.c_str());
+    if (child < 0) {
         std::perror("posix_spawn");
         std::exit(1);
     }
-    posix_spawn_file_actions_destroy(&actions);
     const auto deadline = Clock::now() + killAfter;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
