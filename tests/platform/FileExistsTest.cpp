@@ -74,17 +74,17 @@ const ExistenceCase existenceCases[] = {
          return path;
      },
      false},
+    {"written at time 0, as reproducible builds leave files",
+     [](const TempDir& dir) {
+         WriteFile(dir / "old.txt", "x");
+         SetModificationTime(dir / "old.txt", 0);
+         return dir / "old.txt";
+     },
+     true},
     {"written in 1979",
      [](const TempDir& dir) {
          WriteFile(dir / "old.txt", "x");
          SetModificationTime(dir / "old.txt", LocalTime(1979, 12, 31));
-         return dir / "old.txt";
-     },
-     false},
-    {"written in 1980",
-     [](const TempDir& dir) {
-         WriteFile(dir / "old.txt", "x");
-         SetModificationTime(dir / "old.txt", LocalTime(1980, 1, 1));
          return dir / "old.txt";
      },
      true},
@@ -94,10 +94,10 @@ const ExistenceCase existenceCases[] = {
          SetModificationTime(dir / "new.txt", LocalTime(2108, 1, 1));
          return dir / "new.txt";
      },
-     false},
+     true},
 };
 
-TEST(FileExists, AcceptsOnlyRegularFilesWithDosTimes) {
+TEST(FileExists, AcceptsRegularFilesOfAnyTime) {
     for (const auto& testCase : existenceCases) {
         SCOPED_TRACE(testCase.name);
         TempDir dir;
