@@ -99,14 +99,21 @@ void RegisterFolderVerb(const std::string& programPath) {
 void SplitExtensions(const std::string& mask, std::vector<std::string>& extensionList) {
     if (mask.empty())
         return;
+    // Blanks around an item are no part of its extension: "*.txt, *.htm" names ".htm".
+    const auto addEntry = [&extensionList](std::string entry) {
+        const std::size_t first = entry.find_first_not_of(" \t");
+        entry.erase(0, first == std::string::npos ? entry.size() : first);
+        entry.erase(entry.find_last_not_of(" \t") + 1);
+        extensionList.push_back(std::move(entry));
+    };
     std::string entry;
     for (char c : mask) {
         if (c == ',' || c == ';' || c == '|')
-            extensionList.push_back(std::exchange(entry, {}));
+            addEntry(std::exchange(entry, {}));
         else if (c != '*' && c != '?')
             entry += c;
     }
-    extensionList.push_back(entry);
+    addEntry(std::move(entry));
 }
 
 std::string FileTypeOfExtension(const std::string& ext) {

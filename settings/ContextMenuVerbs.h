@@ -31,9 +31,10 @@ std::string VerbCommandLine(const std::string& programPath);
 void RegisterFolderVerb(const std::string& programPath = RunningProgramPath());
 
 /// Appends the entries of `mask` to `extensionList`: the parts between ",", ";" and "|", each
-/// without its "*" and "?" characters, blanks kept. Every separator ends an entry, empty or not,
-/// and the last part is an entry too; an empty mask adds none. "*.txt; *.htm" gives ".txt" and
-/// " .htm", "*.*" gives ".", "*" gives one empty entry.
+/// without its "*" and "?" characters and without the blanks and tabs at its start and end (those
+/// inside stay). Every separator ends an entry, empty or not, and the last part is an entry too;
+/// an empty mask adds none. "*.txt; *.htm " gives ".txt" and ".htm", "*.*" gives ".", "*" gives
+/// one empty entry.
 void SplitExtensions(const std::string& mask, std::vector<std::string>& extensionList);
 
 /// The file type registered for the extension `ext` (the default value of HKEY_CLASSES_ROOT\ext),

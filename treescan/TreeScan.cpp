@@ -24,7 +24,36 @@ template <typename Entry> void SortByName(std::vector<Entry>& list) {
     });
 }
 
+// The metadata of version-control systems: converting inside it corrupts the repository, so the
+// walk never enters or reports it. A ".git" file (worktrees, submodules) names the repository.
+bool IsVersionControlMetadata(const std::string& name) {
+    static const std::string names[] = {".git", ".hg", ".svn", ".bzr", "_darcs", "CVS"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// The blanks and tabs that may stand around a mask item.
+constexpr const char* itemBlanks = " \t";
+
 } // namespace
+
+std::vector<std::string> MaskPatterns(const std::string& mask) {
+    std::vector<std::string> patterns;
+    std::size_t i = 0;
+    while (i < mask.size()) {
+        if (mask[i] == '*' && i + 1 < mask.size() && mask[i + 1] == '.') {
+            const std::size_t end = std::min(mask.find_first_of(",;|", i + 2), mask.size());
+            std::string pattern = "*." + mask.substr(i + 2, end - i - 2);
+            pattern.erase(pattern.find_last_not_of(itemBlanks) + 1);
+            patterns.push_back(std::move(pattern));
+            i = end + 1;
+        } else if (mask[i] == '*') {
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return patterns;
+}
 
 TTreeScanner::TTreeScanner() = default;
 
@@ -93,7 +122,7 @@ TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntr
                                                  const std::string& folderPath) const {
     EntryList folders;
     for (const DirectoryEntry& listed : listing) {
-        if (listed.Type != EntryType::Folder)
+        if (listed.Type != EntryType::Folder || IsVersionControlMetadata(listed.Name))
             continue;
         std::string folderEntry = folderPath + listed.Name + "/";
         if (_With_Detailes) {
@@ -112,7 +141,8 @@ TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryE
                                                     const std::string& folderPath) const {
     EntryList files;
     for (const DirectoryEntry& listed : listing) {
-        if (listed.Type != EntryType::File && listed.Type != EntryType::Link)
+        if ((listed.Type != EntryType::File && listed.Type != EntryType::Link) ||
+            IsVersionControlMetadata(listed.Name))
             continue;
         std::wstring folded = FoldCase(listed.Name, locale);
         if (std::none_of(
@@ -141,19 +171,8 @@ void TTreeScanner::BuildPatternList(const std::string& mask) {
         return;
     patternsMask = mask;
     EntryList sorted;
-    std::size_t i = 0;
-    while (i < mask.size()) {
-        if (mask[i] == '*' && i + 1 < mask.size() && mask[i + 1] == '.') {
-            const std::size_t end = std::min(mask.find_first_of(",;|", i + 2), mask.size());
-            std::string pattern = "*." + mask.substr(i + 2, end - i - 2);
-            sorted.push_back(MakeListed(pattern, FoldCase(pattern, locale), pattern));
-            i = end + 1;
-        } else if (mask[i] == '*') {
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
+    for (const std::string& pattern : MaskPatterns(mask))
+        sorted.push_back(MakeListed(pattern, FoldCase(pattern, locale), pattern));
     SortByName(sorted);
     patterns.clear();
     foldedPatterns.clear();

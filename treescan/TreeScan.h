@@ -24,6 +24,13 @@ enum _DateType : std::uint8_t {
     dtDosTime = 1,
 };
 
+/// The patterns of `mask`, in the order its items give them, duplicates kept: each item "*."
+/// followed by an extension, up to the next ",", ";" or "|", gives "*." + extension without the
+/// blanks and tabs that end it. Text before an item's "*." is ignored (blanks in front of an item
+/// among it), an item without "*." gives nothing, and blanks inside an extension stay ("*.txt
+/// *.doc" is one pattern).
+std::vector<std::string> MaskPatterns(const std::string& mask);
+
 /// Walks a folder tree in a fixed order and reports, through events, each folder it visits and
 /// each file in it whose name matches one of the extension patterns of `FileMask`.
 ///
@@ -40,7 +47,9 @@ enum _DateType : std::uint8_t {
 /// handlers create, rename or delete there change nothing for that folder.
 ///
 /// Only folders are descended into and only regular files reported. A symbolic link to a folder is
-/// neither (so a link cycle ends); a link to a regular file is reported as a file. A folder that
+/// neither (so a link cycle ends); a link to a regular file is reported as a file. The metadata of
+/// version-control systems (an entry named ".git", folder or file, ".hg", ".svn", ".bzr", "_darcs"
+/// or "CVS") is neither entered nor reported, whatever the mask. A folder that
 /// cannot be listed (missing, unreadable, path too long) is announced and done, with nothing in it.
 ///
 /// The scanner catches nothing: an exception from a handler or from the message pump leaves the
@@ -67,8 +76,9 @@ public:
     /// process's current folder. A relative path stays relative.
     std::string InitialDirectory;
     /// Items "*." followed by an extension, separated by ",", ";" or "|", each giving the pattern
-    /// "*." + extension. Text before an item's "*." is ignored, an item without "*." gives nothing,
-    /// and the extension runs to the next separator, blanks, dots and wildcards included.
+    /// "*." + extension (see MaskPatterns). Text before an item's "*." is ignored, an item without
+    /// "*." gives nothing, and the extension runs to the next separator, dots and wildcards
+    /// included, blanks and tabs at its end left out.
     std::string FileMask = "*.txt,*.doc;*.htm|*.exe";
     /// Details mode: every entry but the start folder's is followed by the separator, the size in
     /// bytes (whole, past 2 GiB too), the separator and the date (`_TypeOfDate`).

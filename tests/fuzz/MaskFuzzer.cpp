@@ -24,8 +24,8 @@
 namespace {
 
 // The patterns of `mask` by the rules read one character position at a time: "*." starts a
-// pattern that runs to the next separator, a star without a dot is passed over with the character
-// after it, any other character is passed over.
+// pattern that runs to the next separator, less the blanks and tabs that end it; a star without a
+// dot is passed over with the character after it, any other character is passed over.
 std::set<std::string> PatternsByTheRules(std::string_view mask) {
     std::set<std::string> patterns;
     std::size_t at = 0;
@@ -34,7 +34,10 @@ std::set<std::string> PatternsByTheRules(std::string_view mask) {
             std::size_t end = at + 2;
             while (end < mask.size() && mask[end] != ',' && mask[end] != ';' && mask[end] != '|')
                 ++end;
-            patterns.insert("*." + std::string(mask.substr(at + 2, end - at - 2)));
+            std::string pattern = "*." + std::string(mask.substr(at + 2, end - at - 2));
+            while (pattern.back() == ' ' || pattern.back() == '\t')
+                pattern.pop_back();
+            patterns.insert(pattern);
             at = end + 1;
         } else {
             at += mask[at] == '*' ? 2 : 1;

@@ -55,7 +55,8 @@ TEST(SplitExtensions, CutsTheMaskIntoEntriesAndAppendsThem) {
         std::vector<std::string> entries;
     } cases[] = {
         {"*.txt,*.htm", {".txt", ".htm"}},
-        {"*.txt, *.htm", {".txt", " .htm"}},
+        {"*.txt, *.htm", {".txt", ".htm"}},
+        {"\t*.txt ;  *.a b \t|  ", {".txt", ".a b", ""}},
         {"*.txt;", {".txt", ""}},
         {"*.*", {"."}},
         {"*", {""}},
@@ -139,8 +140,8 @@ TEST_F(ContextMenuVerbsTest, MaskChangesPutTheVerbsWhereTheNamingRuleSays) {
         {"unregistered extension", "", "*.xyz", VerbSections("xyz_auto_file")},
         {"entry without a dot", "", "txt", VerbSections("txt")},
         {"lone dot", "", "*.*", VerbSections("_auto_file")},
-        {"blank kept in the entry", "", "*.xyz, *.htm", VerbSections("xyz_auto_file"),
-         VerbSections(" .htm")},
+        {"blanks around an item are no part of it", "", "*.xyz, *.htm",
+         VerbSections("htmlfile") + VerbSections("xyz_auto_file")},
         {"two extensions of one type", "", "*.txt;*.text", VerbSections("txtfile")},
         {"type in both masks keeps its verb", "*.txt,*.htm", "*.text", VerbSections("txtfile")},
         {"mask made empty", "*.txt", "", ""},

@@ -69,6 +69,10 @@ TEST_F(TreeScanTest, MaskGivesSortedPatterns) {
         {"*.txt,*.txt", {"*.txt"}},
         {"*.txt,*.TXT", {"*.TXT", "*.txt"}},
         {"*.htm,,*.txt,", {"*.htm", "*.txt"}},
+        {"*.md, *.c", {"*.c", "*.md"}},
+        {"*.txt ,*.htm\t;\t *.c \t", {"*.c", "*.htm", "*.txt"}},
+        {"*. ,*.txt", {"*.", "*.txt"}},
+        {"*. txt", {"*. txt"}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.mask);
@@ -105,6 +109,7 @@ TEST_F(TreeScanTest, ReportsWhatTheMaskSelectsOnceEach) {
         {"*.gz", {"e.tar.gz"}},
         {"*.tar.gz", {"e.tar.gz"}},
         {"readme", {}},
+        {"*.md, *.txt ", {".hidden.txt", "a.txt", "b.TXT"}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.mask);
@@ -122,6 +127,31 @@ TEST_F(TreeScanTest, MaskWithoutPatternsStillVisitsEveryFolder) {
     MakeDirs(dir / "s");
     EXPECT_THAT(Walk("readme.txt"),
                 ElementsAre("found T/", "found T/s/", "done T/s/", "done T/s/"));
+}
+
+TEST_F(TreeScanTest, VersionControlMetadataIsNeitherEnteredNorReported) {
+    for (const char* folder : {".git", ".hg", ".svn", ".bzr", "_darcs", "CVS"}) {
+        MakeDirs(dir / folder);
+        WriteFile(dir / (std::string(folder) + "/config"), "");
+    }
+    MakeDirs(dir / "sub/.git/objects");
+    WriteFile(dir / "sub/.git/objects/a.txt", "");
+    // A worktree's or submodule's .git is a file naming the repository.
+    MakeDirs(dir / "worktree");
+    WriteFile(dir / "worktree/.git", "gitdir: ../.git/worktrees/w\n");
+    WriteFile(dir / "worktree/a.txt", "");
+    // Only the exact names are metadata.
+    MakeDirs(dir / ".github");
+    WriteFile(dir / ".github/b.txt", "");
+    WriteFile(dir / ".gitignore", "");
+    MakeDirs(dir / "cvs");
+    WriteFile(dir / "cvs/c.txt", "");
+    EXPECT_THAT(Walk("*.*"),
+                ElementsAre("found T/", "file T/.gitignore", "found T/.github/",
+                            "file T/.github/b.txt", "done T/.github/b.txt", "found T/cvs/",
+                            "file T/cvs/c.txt", "done T/cvs/c.txt", "found T/sub/", "done T/sub/",
+                            "found T/worktree/", "file T/worktree/a.txt", "done T/worktree/a.txt",
+                            "done T/worktree/a.txt"));
 }
 
 TEST_F(TreeScanTest, NamesDifferingOnlyInCaseAreBothReportedInByteOrder) {
