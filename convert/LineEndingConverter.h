@@ -5,11 +5,25 @@
 
 #include <string>
 
-/// How a converted file is written back.
+/// Choices for ConvertFile beyond the direction.
 struct ConvertOptions {
     /// Flush each new content to the disk before it replaces the old, so that it survives a power
     /// loss. Costs a wait for the disk per file.
     bool syncToDisk = false;
+    /// Leave alone a file in bytes that LooksBinary (a NUL in its first 8,000 bytes), rather than
+    /// act on its bytes 13 and 10 as on any others.
+    bool skipBinary = false;
+};
+
+/// What ConvertFileWithOutcome did with a file.
+enum class ConvertOutcome {
+    /// The verdict is true.
+    Modified,
+    /// The verdict is false.
+    NotModified,
+    /// The verdict is false because the file looks binary and ConvertOptions::skipBinary is set:
+    /// nothing was written.
+    SkippedBinary,
 };
 
 /// Loads the whole file `path` into `workBuffer` (see WorkBuffer: the file is held open and read
@@ -23,20 +37,31 @@ bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 /// modified:
 /// - UnixToWindows: a file that holds a CR anywhere is left alone, not even opened for writing, and
 ///   the answer is false; otherwise every LF is written as CR LF and the answer is true.
-/// - WindowsToUnix: every CR is removed, and the file is written back even when it held none; the
-///   answer is true only when a CR was removed.
+/// - WindowsToUnix: every CR is removed; the answer is true only when a CR was removed.
 /// - A path that is empty or names no existing file (a folder included) gives false; nothing is
 ///   read or written. So does a file that goes away before it is read, or that another file
 ///   replaces while it is converted (the other file is left alone).
-/// The file is loaded into `workBuffer` (see LoadWorkFile), which lets go of it at the end. In
-/// UnixToWindows the file is read once to look for a CR, and again to convert it.
+/// A file whose bytes would stay the same (to Windows one without LF, to Unix one without CR) is
+/// not written at all, so it keeps its inode and time, and a read-only one is no error; the answer
+/// is the same as if it had been rewritten. A file that starts with a UTF-16 byte-order mark is
+/// converted by 16-bit units, one in a form TextFormOf calls Unconvertible is left alone (false);
+/// see TextForm.
+/// The file is loaded into `workBuffer` (see LoadWorkFile), which lets go of it at the end. It is
+/// looked through for a CR (and to Windows for an LF) before anything is written; the look reads
+/// it once more only where it holds more than one piece of WorkBuffer and, to Windows, holds no CR,
+/// or, to Unix, holds its first CR past the first piece.
 /// Writing back never loses data (see FileRewriter): failing part-way, the file keeps its old
 /// content; killed at any moment, a file that is replaced by a new one (all but those rewritten in
 /// place) holds its old content or the new one whole.
 ///
 /// Throws, besides the errors of LoadWorkFile: EReadError when fewer bytes can be read than the
-/// file held when it was loaded, EFCreateError(path) when the file may not be written
+/// file held when it was loaded, EFCreateError(path) when the file is to be written but may not be
 /// (a read-only file included, even for root), EWriteError when the new content cannot be written
 /// (full disk, file size limit, I/O error) and EOutOfMemory; the file then keeps its old content.
 bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workBuffer,
                  const ConvertOptions& options = {});
+
+/// ConvertFile, telling also a file that was skipped as binary apart from one that was not
+/// modified.
+ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mode,
+                                      WorkBuffer& workBuffer, const ConvertOptions& options = {});

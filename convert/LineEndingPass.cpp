@@ -141,14 +141,50 @@ char* DropCarriageReturns(const char* in, const char* end, char* out) {
 
 #endif
 
+// The unit rules of 16-bit text, one unit at a time: such files are few, and their line breaks are
+// found by the unit, which the byte search above cannot do. `valueAt` is the offset, in a unit, of
+// the byte that holds 13 or 10 in a CR or LF unit.
+
+char* ExpandLineFeedUnits(const char* in, const char* end, char* out, std::size_t valueAt,
+                          bool& carriageReturn) {
+    for (; end - in >= 2; in += 2) {
+        const bool highByteZero = in[1 - valueAt] == '\0';
+        carriageReturn = carriageReturn || (highByteZero && in[valueAt] == '\r');
+        if (highByteZero && in[valueAt] == '\n') {
+            out[valueAt] = '\r';
+            out[1 - valueAt] = '\0';
+            out += 2;
+        }
+        out[0] = in[0];
+        out[1] = in[1];
+        out += 2;
+    }
+    return out;
+}
+
+char* DropCarriageReturnUnits(const char* in, const char* end, char* out, std::size_t valueAt,
+                              bool& carriageReturn) {
+    for (; end - in >= 2; in += 2) {
+        if (in[valueAt] == '\r' && in[1 - valueAt] == '\0') {
+            carriageReturn = true;
+            continue;
+        }
+        out[0] = in[0];
+        out[1] = in[1];
+        out += 2;
+    }
+    return out;
+}
+
 } // namespace
 
 bool HoldsCarriageReturn(std::string_view bytes) {
     return !bytes.empty() && std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
 }
 
-LineEndingPass::LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece)
-    : mode(mode), output(output) {
+LineEndingPass::LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece,
+                               TextForm form)
+    : mode(mode), form(form), output(output) {
     // A slice to Windows at most doubles, so each slice is converted straight into the buffer
     // without a check for room.
     slice = mode == ConversionMode::UnixToWindows ? outputSize / 2 : outputSize;
@@ -163,7 +199,9 @@ void LineEndingPass::Convert(std::string_view piece) {
         const std::string_view part = piece.substr(start, slice);
         const char* end = part.data() + part.size();
         const char* converted;
-        if (mode == ConversionMode::UnixToWindows) {
+        if (form != TextForm::Bytes) {
+            converted = ConvertUnits(part);
+        } else if (mode == ConversionMode::UnixToWindows) {
             converted = ExpandLineFeeds(part.data(), end, buffer.get(), carriageReturnSeen);
         } else if (!HoldsCarriageReturn(part)) {
             output.Write(part.data(), part.size());
@@ -174,4 +212,12 @@ void LineEndingPass::Convert(std::string_view piece) {
         }
         output.Write(buffer.get(), static_cast<std::size_t>(converted - buffer.get()));
     }
+}
+
+const char* LineEndingPass::ConvertUnits(std::string_view part) {
+    const std::size_t valueAt = form == TextForm::Utf16BigEndian ? 1 : 0;
+    const char* end = part.data() + part.size();
+    if (mode == ConversionMode::UnixToWindows)
+        return ExpandLineFeedUnits(part.data(), end, buffer.get(), valueAt, carriageReturnSeen);
+    return DropCarriageReturnUnits(part.data(), end, buffer.get(), valueAt, carriageReturnSeen);
 }

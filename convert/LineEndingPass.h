@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/ConversionMode.h"
+#include "convert/TextForm.h"
 #include "platform/ByteSink.h"
 
 #include <cstddef>
@@ -16,12 +17,15 @@ bool HoldsCarriageReturn(std::string_view bytes);
 ///   CR included (the caller decides what a CR means; CarriageReturnSeen tells whether one came).
 /// - WindowsToUnix: every CR is dropped, wherever it stands (before an LF, alone, repeated); every
 ///   other byte passes unchanged. Stretches without a CR are written straight from the piece.
-/// The output goes through one buffer made for the pass, so memory use does not grow with the
-/// input; each write to the sink is at most 1 MiB.
+/// In a UTF-16 form the same rules apply to the units 0x000D and 0x000A, and every piece but the
+/// last must hold whole units. The output goes through one buffer made for the pass, so memory use
+/// does not grow with the input; each write to the sink is at most 1 MiB.
 class LineEndingPass {
 public:
-    /// `largestPiece` is the size of the largest piece that will be fed. Throws EOutOfMemory.
-    LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece);
+    /// `largestPiece` is the size of the largest piece that will be fed; `form` is Bytes or a
+    /// UTF-16 form. Throws EOutOfMemory.
+    LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece,
+                   TextForm form = TextForm::Bytes);
 
     /// Converts the next piece and writes it to the sink. Passes on the sink's errors.
     void Convert(std::string_view piece);
@@ -30,7 +34,11 @@ public:
     bool CarriageReturnSeen() const { return carriageReturnSeen; }
 
 private:
+    /// Converts `part` of a UTF-16 form into the buffer; returns the end of the output.
+    const char* ConvertUnits(std::string_view part);
+
     ConversionMode mode;
+    TextForm form;
     ByteSink& output;
     std::unique_ptr<char[]> buffer;
     std::size_t slice;

@@ -49,13 +49,13 @@ WorkBuffer::~WorkBuffer() {
 void WorkBuffer::Load(InputFile newFile) {
     file.emplace(std::move(newFile));
     copied = false;
-    pieceHoldsAll = false;
+    pieceHoldsStart = false;
 }
 
 void WorkBuffer::Close() {
     file.reset();
     copied = false;
-    pieceHoldsAll = false;
+    pieceHoldsStart = false;
 }
 
 void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& take) {
@@ -67,10 +67,6 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
                 return;
         return;
     }
-    if (pieceHoldsAll) {
-        take({piece.get(), static_cast<std::size_t>(size)});
-        return;
-    }
     if (size > 0 && !piece) {
         piece.reset(new (std::nothrow) char[pieceSize]);
         if (!piece)
@@ -79,10 +75,13 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
     for (std::uint64_t offset = 0; offset < size;) {
         const std::size_t wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, size - offset));
-        if (file->ReadAt(offset, piece.get(), wanted) != wanted)
-            throw EReadError();
+        if (offset != 0 || !pieceHoldsStart) {
+            pieceHoldsStart = false;
+            if (file->ReadAt(offset, piece.get(), wanted) != wanted)
+                throw EReadError();
+            pieceHoldsStart = offset == 0;
+        }
         offset += wanted;
-        pieceHoldsAll = wanted == size;
         if (!take({piece.get(), wanted}))
             return;
     }

@@ -50,8 +50,9 @@ public:
 private:
     std::optional<InputFile> file;
     std::unique_ptr<char[]> piece;
-    // The piece buffer holds every byte of the file held, so a second pass need not read again.
-    bool pieceHoldsAll = false;
+    // The piece buffer holds the first piece of the file held (for most files the whole file), so
+    // a pass that follows a look at the start need not read it again.
+    bool pieceHoldsStart = false;
     // The private copy, when made; its memory is kept for the next one.
     bool copied = false;
     char* storage = nullptr;

@@ -37,6 +37,18 @@ bool WasWritten(const std::string& path) {
     return status.st_mtime != 1000000000;
 }
 
+// `text` in UTF-16 with its byte-order mark, in the order `bigEndian` says.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
     const struct {
         const char* name;
@@ -47,16 +59,27 @@ TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
         bool verdict;
     } cases[] = {
         {"to Windows, LF lines", toWindows, "a\nb\n", true, "a\r\nb\r\n", true},
-        {"to Windows, empty", toWindows, "", true, "", true},
-        {"to Windows, no line break", toWindows, "abc", true, "abc", true},
+        {"to Windows, empty: same bytes, not written", toWindows, "", false, "", true},
+        {"to Windows, no line break: same bytes, not written", toWindows, "abc", false, "abc",
+         true},
         {"to Windows, LF LF, last line open", toWindows, "\n\nx", true, "\r\n\r\nx", true},
         {"to Windows, already CR LF", toWindows, "a\r\nb\r\n", false, "a\r\nb\r\n", false},
         {"to Windows, mixed", toWindows, "a\nb\r\nc\n", false, "a\nb\r\nc\n", false},
         {"to Windows, CR as last byte", toWindows, "a\nb\r", false, "a\nb\r", false},
         {"to Unix, CR LF lines", toUnix, "a\r\nb\r\n", true, "a\nb\n", true},
         {"to Unix, lone CR and CR CR LF", toUnix, "a\rb\r\r\n", true, "ab\n", true},
-        {"to Unix, no CR is still written", toUnix, "a\nb", true, "a\nb", false},
-        {"to Unix, empty", toUnix, "", true, "", false},
+        {"to Unix, no CR: same bytes, not written", toUnix, "a\nb", false, "a\nb", false},
+        {"to Unix, empty: not written", toUnix, "", false, "", false},
+        {"to Unix, first CR past the first piece", toUnix,
+         std::string(WorkBuffer::pieceSize + 3, 'a') + "\r\n", true,
+         std::string(WorkBuffer::pieceSize + 3, 'a') + "\n", true},
+        {"UTF-8 with its mark: bytes, the mark stays", toWindows,
+         "\xEF\xBB\xBF"
+         "a\nb",
+         true,
+         "\xEF\xBB\xBF"
+         "a\r\nb",
+         true},
         {"binary", toUnix,
          std::string("\x7f"
                      "ELF\0\r\n\0\r",
@@ -79,6 +102,134 @@ TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
     }
 }
 
+TEST(ConvertFile, FileThatWouldKeepItsBytesKeepsItsInodeAndTime) {
+    const struct {
+        const char* name;
+        ConversionMode mode;
+        std::string content;
+        bool verdict;
+    } cases[] = {
+        {"to Unix, LF lines", toUnix, "a\nb\n", false},
+        {"to Unix, larger than a piece", toUnix, std::string(3 * WorkBuffer::pieceSize, 'a'),
+         false},
+        {"to Windows, no line break", toWindows, "abc", true},
+        {"to Windows, larger than a piece", toWindows, std::string(3 * WorkBuffer::pieceSize, 'a'),
+         true},
+    };
+    // A file with two links is rewritten in place rather than replaced: neither may happen.
+    for (const auto& c : cases) {
+        for (const bool hardLinked : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (hardLinked ? ", hard-linked" : ""));
+            TempDir dir;
+            const std::string path = OldFile(dir, c.content);
+            if (hardLinked) {
+                ASSERT_EQ(link(path.c_str(), (dir / "link").c_str()), 0);
+            }
+            struct stat before {};
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            WorkBuffer workBuffer;
+            EXPECT_EQ(ConvertFile(path, c.mode, workBuffer), c.verdict);
+            struct stat after {};
+            ASSERT_EQ(stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+            EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+            EXPECT_EQ(ReadFile(path), c.content);
+        }
+    }
+}
+
+TEST(ConvertFile, Utf16IsConvertedByUnitsInBothOrders) {
+    // U+4E0D and U+010D hold the byte 0x0D, U+0A0D and U+0D0A both bytes: none is a line break.
+    const std::u16string unix = u"\u4E0D\u010D\n\u0A0D\u0D0A\n\nend";
+    const std::u16string windows = u"\u4E0D\u010D\r\n\u0A0D\u0D0A\r\n\r\nend";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TempDir dir;
+        const std::string path = dir / "a.txt";
+        WriteFile(path, Utf16(unix, bigEndian));
+        WorkBuffer workBuffer;
+        EXPECT_TRUE(ConvertFile(path, toWindows, workBuffer));
+        EXPECT_EQ(ReadFile(path), Utf16(windows, bigEndian));
+        EXPECT_FALSE(ConvertFile(path, toWindows, workBuffer)) << "it holds the unit CR now";
+        EXPECT_EQ(ReadFile(path), Utf16(windows, bigEndian));
+        EXPECT_TRUE(ConvertFile(path, toUnix, workBuffer));
+        EXPECT_EQ(ReadFile(path), Utf16(unix, bigEndian));
+        EXPECT_FALSE(ConvertFile(path, toUnix, workBuffer));
+        EXPECT_EQ(ReadFile(path), Utf16(unix, bigEndian));
+    }
+}
+
+TEST(ConvertFile, Utf16WholeUnitCrLeavesTheFileAloneToWindows) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TempDir dir;
+        const std::string content = Utf16(u"a\nb\rc\n", bigEndian);
+        const std::string path = OldFile(dir, content);
+        WorkBuffer workBuffer;
+        EXPECT_FALSE(ConvertFile(path, toWindows, workBuffer));
+        EXPECT_FALSE(WasWritten(path));
+    }
+}
+
+TEST(ConvertFile, FormsThatCannotBeConvertedAreLeftAlone) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"UTF-32 little-endian", "\xFF\xFE\0\0\r\0\0\0\n\0\0\0"s},
+        {"UTF-32 big-endian", "\0\0\xFE\xFF\0\0\0\r\0\0\0\n"s},
+        {"UTF-16 of odd length", "\xFF\xFE"
+                                 "a\0\r\0\n\0\n"s},
+    };
+    for (const auto& c : cases)
+        for (const ConversionMode mode : {toWindows, toUnix}) {
+            SCOPED_TRACE(c.name);
+            TempDir dir;
+            const std::string path = OldFile(dir, c.content);
+            WorkBuffer workBuffer;
+            EXPECT_FALSE(ConvertFile(path, mode, workBuffer));
+            EXPECT_EQ(ReadFile(path), c.content);
+            EXPECT_FALSE(WasWritten(path));
+        }
+}
+
+TEST(ConvertFile, BinaryFilesAreSkippedOnlyWhenAsked) {
+    using namespace std::string_literals;
+    // The PNG signature holds CR LF, a lone LF and NULs in the length of its first chunk.
+    const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
+    const struct {
+        const char* name;
+        std::string content;
+        ConversionMode mode;
+        bool binary;
+        std::string converted;
+    } cases[] = {
+        {"PNG-like to Unix", png, toUnix, true, "\x89PNG\n\x1A\n\0\0\0IHDR"s},
+        {"NUL at the last byte tested", std::string(7999, 'a') + "\0\r\n"s, toUnix, true,
+         std::string(7999, 'a') + "\0\n"s},
+        {"NUL past the bytes tested", std::string(8000, 'a') + "\0\r\n"s, toUnix, false,
+         std::string(8000, 'a') + "\0\n"s},
+        {"UTF-16 holds NULs and is text", Utf16(u"a\n", false), toWindows, false,
+         Utf16(u"a\r\n", false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = OldFile(dir, c.content);
+        WorkBuffer workBuffer;
+        const ConvertOutcome skipping =
+            ConvertFileWithOutcome(path, c.mode, workBuffer, ConvertOptions{.skipBinary = true});
+        EXPECT_EQ(skipping, c.binary ? ConvertOutcome::SkippedBinary : ConvertOutcome::Modified);
+        EXPECT_EQ(ReadFile(path), c.binary ? c.content : c.converted);
+        WriteFile(path, c.content);
+        EXPECT_TRUE(ConvertFile(path, c.mode, workBuffer)) << "by default bytes are bytes";
+        EXPECT_EQ(ReadFile(path), c.converted);
+    }
+}
+
 TEST(ConvertFile, TwiceInARow) {
     TempDir dir;
     const std::string path = dir / "a.txt";
@@ -94,20 +245,31 @@ TEST(ConvertFile, TwiceInARow) {
 
 TEST(ConvertFile, AnswersFalseForWhatIsNoFile) {
     TempDir dir;
-    const std::string old = OldFile(dir, "a\n");
-    const utimbuf before1980{300000000, 300000000};
-    utime(old.c_str(), &before1980);
     MakeDirs(dir / "folder.txt");
     WorkBuffer workBuffer;
     WriteFile(dir / "kept.txt", "kept\n");
     ASSERT_TRUE(LoadWorkFile(dir / "kept.txt", workBuffer));
-    for (const std::string& path : {std::string(), dir / "missing.txt", dir / "folder.txt", old})
+    for (const std::string& path : {std::string(), dir / "missing.txt", dir / "folder.txt"})
         for (const ConversionMode mode : {toWindows, toUnix}) {
             SCOPED_TRACE(path);
             EXPECT_FALSE(ConvertFile(path, mode, workBuffer));
             EXPECT_EQ(Held(workBuffer), "kept\n") << "nothing may be loaded";
         }
-    EXPECT_EQ(ReadFile(old), "a\n");
+}
+
+TEST(ConvertFile, FileOfAnyTimeIsConverted) {
+    for (const std::time_t time :
+         {std::time_t{0}, std::time_t{300000000}, std::time_t{5000000000}}) {
+        SCOPED_TRACE(time);
+        TempDir dir;
+        const std::string path = dir / "a.txt";
+        WriteFile(path, "a\n");
+        const utimbuf times{time, time};
+        ASSERT_EQ(utime(path.c_str(), &times), 0);
+        WorkBuffer workBuffer;
+        EXPECT_TRUE(ConvertFile(path, toWindows, workBuffer));
+        EXPECT_EQ(ReadFile(path), "a\r\n");
+    }
 }
 
 TEST(ConvertFile, ReadOnlyFileIsRefusedWheneverThePassIsNotStopped) {
@@ -118,8 +280,9 @@ TEST(ConvertFile, ReadOnlyFileIsRefusedWheneverThePassIsNotStopped) {
         bool refused;
     } cases[] = {
         {"to Unix with CR", toUnix, "a\r\n", true},
-        {"to Unix without CR", toUnix, "a\n", true},
+        {"to Unix without CR: would stay the same", toUnix, "a\n", false},
         {"to Windows without CR", toWindows, "a\n", true},
+        {"to Windows without LF: would stay the same", toWindows, "a", false},
         {"to Windows with CR: left alone", toWindows, "a\r\n", false},
     };
     for (const auto& c : cases) {
@@ -136,7 +299,7 @@ TEST(ConvertFile, ReadOnlyFileIsRefusedWheneverThePassIsNotStopped) {
                 EXPECT_EQ(error.what(), "Cannot create file " + path);
             }
         } else {
-            EXPECT_FALSE(ConvertFile(path, c.mode, workBuffer));
+            EXPECT_NO_THROW(ConvertFile(path, c.mode, workBuffer));
         }
         EXPECT_EQ(ReadFile(path), c.content);
         EXPECT_FALSE(WasWritten(path));

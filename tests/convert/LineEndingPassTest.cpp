@@ -36,11 +36,41 @@ std::string WithoutCrOneByOne(const std::string& input) {
     return output;
 }
 
+// The same rules on 16-bit units, `units` written in the byte order of `form`.
+std::string UnitBytes(const std::u16string& units, TextForm form) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += form == TextForm::Utf16BigEndian ? high : low;
+        bytes += form == TextForm::Utf16BigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::u16string UnitsWithCrLfOneByOne(const std::u16string& input) {
+    std::u16string output;
+    for (const char16_t unit : input) {
+        if (unit == u'\n')
+            output += u'\r';
+        output += unit;
+    }
+    return output;
+}
+
+std::u16string UnitsWithoutCrOneByOne(const std::u16string& input) {
+    std::u16string output;
+    for (const char16_t unit : input)
+        if (unit != u'\r')
+            output += unit;
+    return output;
+}
+
 // Feeds `input` to a pass in pieces of `pieceSize` bytes.
 StringSink Convert(ConversionMode mode, const std::string& input, bool& carriageReturnSeen,
-                   std::size_t pieceSize = 4096) {
+                   std::size_t pieceSize = 4096, TextForm form = TextForm::Bytes) {
     StringSink sink;
-    LineEndingPass pass(mode, sink, pieceSize);
+    LineEndingPass pass(mode, sink, pieceSize, form);
     for (std::size_t start = 0; start < input.size(); start += pieceSize)
         pass.Convert(std::string_view(input).substr(start, pieceSize));
     carriageReturnSeen = pass.CarriageReturnSeen();
@@ -134,6 +164,34 @@ TEST(LineEndingPass, MatchesTheOneByOneRulesAtEveryOffset) {
                 EXPECT_EQ(noCr.bytes, WithoutCrOneByOne(input));
                 EXPECT_EQ(crSeen, HoldsCarriageReturn(input));
                 EXPECT_LE(noCr.largestPiece, std::size_t{1} << 20);
+            }
+        }
+}
+
+// Units that hold the byte 13 or 10 beside another byte must pass untouched; only the units CR and
+// LF are line breaks, in pieces and slices of every size that holds whole units.
+TEST(LineEndingPass, Utf16MatchesTheOneByOneRulesOnUnits) {
+    std::mt19937 random(20261217);
+    const char16_t alphabet[] = {u'\r', u'\n', 0x0D00, 0x0A00, 0x4E0D, 0x0D0A, 0x0A0D, u'a'};
+    for (const TextForm form : {TextForm::Utf16LittleEndian, TextForm::Utf16BigEndian})
+        for (const std::size_t units : {1, 7, 8, 100, (1 << 19) + 3}) {
+            SCOPED_TRACE(::testing::Message() << units << " units, form " << int(form));
+            std::u16string input(units, u'x');
+            for (char16_t& unit : input)
+                unit = alphabet[random() % 8];
+            for (const std::size_t pieceSize : {std::size_t{1000}, std::size_t{2} << 20}) {
+                bool crSeen = false;
+                EXPECT_EQ(Convert(ConversionMode::UnixToWindows, UnitBytes(input, form), crSeen,
+                                  pieceSize, form)
+                              .bytes,
+                          UnitBytes(UnitsWithCrLfOneByOne(input), form));
+                const bool holdsCr = input.find(u'\r') != std::u16string::npos;
+                EXPECT_EQ(crSeen, holdsCr);
+                EXPECT_EQ(Convert(ConversionMode::WindowsToUnix, UnitBytes(input, form), crSeen,
+                                  pieceSize, form)
+                              .bytes,
+                          UnitBytes(UnitsWithoutCrOneByOne(input), form));
+                EXPECT_EQ(crSeen, holdsCr);
             }
         }
 }
