@@ -5,7 +5,8 @@ BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-d
 # desktop-file-utils: desktop-file-validate checks the written desktop entries.
 # libglib2.0-bin: gio launches a written entry to check the program gets its exact path.
 # locales: the folder scanner's tests build a locale whose collation is not code point order.
-TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales
+# git: a real repository must come through folder runs over everything in it unharmed.
+TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales git
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
 # dpkg-dev: dpkg-shlibdeps finds the packages of the libraries the programs link.
 PACKAGE_PACKAGES := dpkg-dev

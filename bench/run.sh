@@ -48,7 +48,7 @@ cases=(
     "to-unix|crlf|dos2unix -q $work"
     "idle|crlf|$cli -q -w $work"
     "idle|crlf|sh -c 'cat $work > /dev/null'"
-    "to-unix-random|random|$cli -q -u $work"
+    "to-unix-random|random|$cli -q -u -f $work"
     "to-unix-random|random|sh -c 'cp $work $work.tmp && mv $work.tmp $work'"
     "folder|tree-lf|$cli -q -w -m '*.txt' $worktree"
     "folder|tree-lf|find $worktree -name '*.txt' -exec unix2dos -q {} +"
@@ -132,7 +132,7 @@ report() { # report TITLE EOLVERT FLOOR [PEER]
 report "-w, LF text" 0 1 2
 report "-u, CR LF text" 3 4 5
 report "-w, CR LF text (nothing to do)" 6 7
-report "-u, random bytes" 8 9
+report "-u -f, random bytes" 8 9
 echo "floor: cp f tmp && mv tmp f (cat f > /dev/null where there is nothing to do);" \
     "peer: unix2dos / dos2unix"
 

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "treescan/TreeScan.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -31,11 +33,18 @@ const Option options[] = {
      [](Reading& r, const std::string&) { r.SetMode(ConversionMode::UnixToWindows); }},
     {'u', "to-unix", false,
      [](Reading& r, const std::string&) { r.SetMode(ConversionMode::WindowsToUnix); }},
-    {'m', "mask", true, [](Reading& r, const std::string& value) { r.commandLine.mask = value; }},
+    {'m', "mask", true,
+     [](Reading& r, const std::string& value) {
+         // A mask without a pattern would walk every folder and convert nothing.
+         if (MaskPatterns(value).empty())
+             throw UsageError(MaskUsage("the mask \"" + value + "\" gives no pattern"));
+         r.commandLine.mask = value;
+     }},
     {'o', "save-list", true,
      [](Reading& r, const std::string& value) { r.commandLine.saveList = value; }},
     {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
     {0, "sync", false, [](Reading& r, const std::string&) { r.commandLine.syncToDisk = true; }},
+    {'f', "force", false, [](Reading& r, const std::string&) { r.commandLine.force = true; }},
     {0, "remove-integration", false,
      [](Reading& r, const std::string&) { r.commandLine.removeIntegration = true; }},
     {'h', "help", false, [](Reading& r, const std::string&) { r.commandLine.showHelp = true; }},
@@ -60,6 +69,11 @@ const Option& FindLong(const std::string& name) {
 }
 
 } // namespace
+
+std::string MaskUsage(const std::string& problem) {
+    return problem + ": a mask is items \"*.EXT\" separated by \",\", \";\" or \"|\", as in " +
+           "\"*.txt,*.htm\"";
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     Reading reading;
@@ -112,7 +126,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: eolvert-cli [-w | -u] [-m MASK] [-q] [-o F] [--sync] [--] PATH...\n"
+    return "Usage: eolvert-cli [-w | -u] [-m MASK] [-f] [-q] [-o F] [--sync] [--] PATH...\n"
            "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
            "PATH whose names match the mask, in place.\n"
@@ -121,8 +135,10 @@ std::string UsageText() {
            "                     a file that already holds a CR is left alone\n"
            "  -u, --to-unix      Windows to Unix: every CR is removed\n"
            "  -m, --mask MASK    the mask of folder runs: items \"*.EXT\" separated by \",\",\n"
-           "                     \";\" or \"|\", as in \"*.txt,*.htm\"; without -m the mask\n"
-           "                     stored by the window serves (\"*.txt,*.htm\" when none is)\n"
+           "                     \";\" or \"|\", as in \"*.txt,*.htm\" (blanks around an item\n"
+           "                     are ignored); without -m the mask stored by the window\n"
+           "                     serves (\"*.txt,*.htm\" when none is)\n"
+           "  -f, --force        convert files that look binary too (see below)\n"
            "  -o, --save-list F  also write the list of modified files to F, one path\n"
            "                     a line, each ended by CR LF (F itself is never converted)\n"
            "  -q, --quiet        no progress display\n"
@@ -137,9 +153,17 @@ std::string UsageText() {
            "\n"
            "A folder run walks the folder and every folder below it (symbolic links to\n"
            "folders are not followed), each folder's matching files in name order before\n"
-           "its sub-folders. Every file it finds counts in the total; a file counts as\n"
-           "modified when -w converted it, or when -u removed a CR from it. A file PATH\n"
-           "counts in both only when it is modified.\n"
+           "its sub-folders. It never enters or converts the metadata of version control:\n"
+           "entries named .git (folder or file), .hg, .svn, .bzr, _darcs or CVS; a file\n"
+           "PATH is converted wherever it lies. Every file it finds counts in the total; a\n"
+           "file counts as modified when -w converted it, or when -u removed a CR from it.\n"
+           "A file PATH counts in both only when it is modified.\n"
+           "\n"
+           "A file that holds a NUL byte in its first 8,000 bytes looks binary: it is left\n"
+           "alone, with \"eolvert-cli: PATH: skipped, binary\" on stderr, unless -f is\n"
+           "given. A file that starts with a UTF-16 byte-order mark is converted by 16-bit\n"
+           "units (the mark stays); one with a UTF-32 mark, or UTF-16 of odd length, is\n"
+           "left alone. A file whose bytes would stay the same is not written at all.\n"
            "\n"
            "The path of each modified file is printed on stdout, a folder's files under the\n"
            "folder as given; at the end the counts \"Modifyed : N\" and \"Total : N\" are\n"
@@ -154,8 +178,8 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 when every PATH was done; 1 when an error ended the run (the\n"
            "files after it are not touched) or the stored mask could not be read; 2 for bad\n"
-           "usage, a PATH that names nothing or an empty mask for a folder (checked before\n"
-           "anything is converted).\n";
+           "usage, a PATH that names nothing or a mask for a folder that gives no pattern\n"
+           "(checked before anything is converted).\n";
 }
 
 std::string VersionText() {

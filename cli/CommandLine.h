@@ -12,6 +12,8 @@ struct CommandLine {
     ConversionMode mode = ConversionMode::UnixToWindows;
     bool quiet = false;
     bool syncToDisk = false;
+    /// Convert files that look binary too, rather than skip them.
+    bool force = false;
     bool showHelp = false;
     bool showVersion = false;
     /// Undo the window's context-menu integration instead of converting; takes no path.
@@ -30,11 +32,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// `problem` with a mask, followed by the grammar of a mask, for a usage error.
+std::string MaskUsage(const std::string& problem);
+
 /// Reads the arguments that follow the program's name. Options may stand anywhere before "--",
 /// which ends them; short options may be grouped ("-uq"); a value follows its option as the next
 /// argument, attached to a short one ("-oF") or after "=" on a long one ("--save-list=F").
-/// Throws UsageError for an unknown option, a missing value, both directions at once, or no path
-/// (unless help or the version is asked for), or a path with --remove-integration.
+/// Throws UsageError for an unknown option, a missing value, both directions at once, a mask that
+/// gives no pattern (MaskPatterns), or no path (unless help or the version is asked for), or a path
+/// with --remove-integration.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 /// The text that --help prints.

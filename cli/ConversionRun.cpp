@@ -5,9 +5,16 @@
 ConversionRun::ConversionRun(ConversionMode mode, const ConvertOptions& options, RunReport& report)
     : mode(mode), options(options), report(report) {}
 
+bool ConversionRun::Convert(const std::string& path) {
+    const ConvertOutcome outcome = ConvertFileWithOutcome(path, mode, workBuffer, options);
+    if (outcome == ConvertOutcome::SkippedBinary)
+        report.FileSkippedAsBinary(path);
+    return outcome == ConvertOutcome::Modified;
+}
+
 void ConversionRun::ConvertSingleFile(const std::string& path) {
     report.ShowProgress(path, modifiedCount, totalCount);
-    if (report.IsSavedList(path) || !ConvertFile(path, mode, workBuffer, options))
+    if (report.IsSavedList(path) || !Convert(path))
         return;
     ++modifiedCount;
     ++totalCount;
@@ -29,7 +36,7 @@ void ConversionRun::ConvertFolder(const std::string& folder, const std::string& 
             return;
         ++totalCount;
         report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
-        if (!ConvertFile(path, mode, workBuffer, options))
+        if (!Convert(path))
             return;
         ++modifiedCount;
         report.FileModified(path);

@@ -7,7 +7,8 @@
 #include <string>
 
 /// The conversions of one eolvert-cli run: converts the files it is given in one direction, adds
-/// up the counts over all of them and tells `report` about each file. One WorkBuffer serves every
+/// up the counts over all of them and tells `report` about each file (a file skipped as binary
+/// included). One WorkBuffer serves every
 /// file. The saved list is never converted, nor counted. Platform errors pass through and end the
 /// run.
 class ConversionRun {
@@ -27,6 +28,9 @@ public:
     std::uint64_t TotalCount() const { return totalCount; }
 
 private:
+    /// Converts `path` and answers the verdict; tells `report` of a file skipped as binary.
+    bool Convert(const std::string& path);
+
     ConversionMode mode;
     ConvertOptions options;
     RunReport& report;

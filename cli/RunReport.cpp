@@ -31,6 +31,13 @@ void RunReport::FileModified(const std::string& path) {
         savedList->Add(path);
 }
 
+void RunReport::FileSkippedAsBinary(const std::string& path) {
+    progress.Clear();
+    // The paths printed before come first where both streams go to one place.
+    std::fflush(stdout);
+    std::fprintf(stderr, "eolvert-cli: %s: skipped, binary\n", path.c_str());
+}
+
 void RunReport::Finish(std::uint64_t modifiedCount, std::uint64_t totalCount) {
     progress.Clear();
     if (std::fflush(stdout) != 0 || std::ferror(stdout))

@@ -24,6 +24,9 @@ public:
     /// lost.
     bool IsSavedList(const std::string& path) const;
 
+    /// `path` was left alone for looking binary: says so on stderr.
+    void FileSkippedAsBinary(const std::string& path);
+
     /// `path` counts as modified. Throws EWriteError when the saved list cannot take it.
     void FileModified(const std::string& path);
 

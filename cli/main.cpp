@@ -5,6 +5,7 @@
 #include "cli/RunReport.h"
 #include "platform/PlatformError.h"
 #include "settings/ExtensionsSetting.h"
+#include "treescan/TreeScan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,10 +49,17 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
             return exitDone;
         }
         const std::optional<std::string> mask = FolderMask(commandLine, targets);
-        if (mask && mask->empty())
-            return UsageFailure("the stored mask is empty; give one with -m");
+        // A mask given with -m was checked when it was read.
+        if (mask && MaskPatterns(*mask).empty())
+            return UsageFailure(MaskUsage(mask->empty()
+                                              ? "the stored mask is empty; give one with -m"
+                                              : "the stored mask \"" + *mask +
+                                                    "\" gives no pattern; give one with -m")
+                                    .c_str());
         RunReport report(!commandLine.quiet, commandLine.saveList);
-        ConversionRun run(commandLine.mode, ConvertOptions{commandLine.syncToDisk}, report);
+        const ConvertOptions options{.syncToDisk = commandLine.syncToDisk,
+                                     .skipBinary = !commandLine.force};
+        ConversionRun run(commandLine.mode, options, report);
         for (const RunTarget& target : targets) {
             if (target.isFolder)
                 run.ConvertFolder(target.path, *mask);

@@ -69,6 +69,15 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
         {{"-q"}, "no PATH given"},
         {{"--remove-integration", "a"}, "--remove-integration takes no PATH"},
         {{}, "no PATH given"},
+        {{"-m", "txt", "a"},
+         "the mask \"txt\" gives no pattern: a mask is items \"*.EXT\" separated by \",\", "
+         "\";\" or \"|\", as in \"*.txt,*.htm\""},
+        {{"--mask=Makefile", "a"},
+         "the mask \"Makefile\" gives no pattern: a mask is items \"*.EXT\" separated by \",\", "
+         "\";\" or \"|\", as in \"*.txt,*.htm\""},
+        {{"-m", ",;", "a"},
+         "the mask \",;\" gives no pattern: a mask is items \"*.EXT\" separated by \",\", \";\" "
+         "or \"|\", as in \"*.txt,*.htm\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -79,6 +88,14 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+}
+
+TEST(ParseCommandLine, ForceAndMask) {
+    EXPECT_FALSE(ParseCommandLine({"a"}).force);
+    EXPECT_TRUE(ParseCommandLine({"-f", "a"}).force);
+    EXPECT_TRUE(ParseCommandLine({"--force", "a"}).force);
+    EXPECT_EQ(ParseCommandLine({"-m", " *.md, *.c ", "a"}).mask, " *.md, *.c ")
+        << "the mask is kept as typed; the scanner reads it";
 }
 
 TEST(ParseCommandLine, HelpVersionAndRemovingTheIntegrationNeedNoPath) {

@@ -226,7 +226,15 @@ TEST_F(FolderRun, AStoreThatCannotBeReadConvertsNothing) {
         {"an empty stored mask",
          "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert\\General]\n\"Extensions\"="
          "\"\"\n",
-         2, "eolvert-cli: the stored mask is empty; give one with -m\n"},
+         2,
+         "eolvert-cli: the stored mask is empty; give one with -m: a mask is items \"*.EXT\" "
+         "separated by \",\", \";\" or \"|\", as in \"*.txt,*.htm\"\n"},
+        {"a stored mask that gives no pattern",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert\\General]\n\"Extensions\"="
+         "\"txt\"\n",
+         2,
+         "eolvert-cli: the stored mask \"txt\" gives no pattern; give one with -m: a mask is "
+         "items \"*.EXT\" separated by \",\", \";\" or \"|\", as in \"*.txt,*.htm\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,8 +281,8 @@ TEST(EolvertCli, HelpAndVersion) {
     const Outcome help = RunCli(dir, {"-h"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--to-windows", "--to-unix", "--mask", "--save-list", "--quiet", "--sync", "--help",
-          "--version", "--remove-integration", "Exit status"})
+         {"--to-windows", "--to-unix", "--mask", "--force", "--save-list", "--quiet", "--sync",
+          "--help", "--version", "--remove-integration", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -29,7 +29,8 @@ bool MakeSparseFile(const std::string& path) {
 }
 
 int RunCli(const std::string& cli, const std::string& path) {
-    const pid_t child = StartCli(cli, {"-q", "-w", path});
+    // Forced: the zeros between the lines make the file look binary.
+    const pid_t child = StartCli(cli, {"-q", "-f", "-w", path});
     if (child < 0)
         return -1;
     int status = 0;
