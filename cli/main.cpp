@@ -42,6 +42,12 @@ std::optional<std::string> FolderMask(const CommandLine& commandLine,
     return LoadExtensions(EolvertSettingsStore());
 }
 
+std::string StoredMaskProblem(const std::string& mask) {
+    return MaskUsage(mask.empty()
+                         ? "the stored mask is empty; give one with -m"
+                         : "the stored mask \"" + mask + "\" gives no pattern; give one with -m");
+}
+
 int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
     try {
         if (commandLine.removeIntegration) {
@@ -49,13 +55,9 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
             return exitDone;
         }
         const std::optional<std::string> mask = FolderMask(commandLine, targets);
-        // A mask given with -m was checked when it was read.
+        // A mask given with -m was checked when it was read: this one is the stored mask.
         if (mask && MaskPatterns(*mask).empty())
-            return UsageFailure(MaskUsage(mask->empty()
-                                              ? "the stored mask is empty; give one with -m"
-                                              : "the stored mask \"" + *mask +
-                                                    "\" gives no pattern; give one with -m")
-                                    .c_str());
+            return UsageFailure(StoredMaskProblem(*mask).c_str());
         RunReport report(!commandLine.quiet, commandLine.saveList);
         const ConvertOptions options{.syncToDisk = commandLine.syncToDisk,
                                      .skipBinary = !commandLine.force};

@@ -47,9 +47,10 @@ bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 /// converted by 16-bit units, one in a form TextFormOf calls Unconvertible is left alone (false);
 /// see TextForm.
 /// The file is loaded into `workBuffer` (see LoadWorkFile), which lets go of it at the end. It is
-/// looked through for a CR (and to Windows for an LF) before anything is written; the look reads
-/// it once more only where it holds more than one piece of WorkBuffer and, to Windows, holds no CR,
-/// or, to Unix, holds its first CR past the first piece.
+/// looked through for a CR (and to Windows for an LF) before anything is written. A file of one
+/// piece (WorkBuffer::pieceSize) is read once; of a larger one, the look and the conversion each
+/// read what they need: to Windows the whole file twice, to Unix the part before the first CR's
+/// piece twice and the rest once.
 /// Writing back never loses data (see FileRewriter): failing part-way, the file keeps its old
 /// content; killed at any moment, a file that is replaced by a new one (all but those rewritten in
 /// place) holds its old content or the new one whole.
