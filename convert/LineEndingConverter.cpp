@@ -1,5 +1,6 @@
 #include "convert/LineEndingConverter.h"
 
+#include "convert/LineEndRule.h"
 #include "convert/LineEndingPass.h"
 #include "convert/TextForm.h"
 #include "platform/FileExists.h"
@@ -13,31 +14,38 @@ struct FileStart {
     bool looksBinary = false;
 };
 
-FileStart LookAtStart(WorkBuffer& workBuffer) {
-    FileStart start;
-    workBuffer.ReadPieces([&](std::string_view piece) {
-        start.form = TextFormOf(piece, workBuffer.Size());
-        start.looksBinary = LooksBinary(piece);
-        return false;
-    });
-    return start;
+FileKind KindOf(const FileStart& start, std::string_view firstBytes) {
+    switch (start.form) {
+    case TextForm::Utf16LittleEndian:
+        return FileKind::Utf16LittleEndian;
+    case TextForm::Utf16BigEndian:
+        return FileKind::Utf16BigEndian;
+    case TextForm::Unconvertible:
+        return FileKind::Binary;
+    case TextForm::Bytes:
+        break;
+    }
+    if (start.looksBinary)
+        return FileKind::Binary;
+    return firstBytes.substr(0, 3) == "\xEF\xBB\xBF" ? FileKind::Utf8WithBom : FileKind::Text;
 }
 
-struct LineBreaksFound {
-    bool carriageReturn = false;
-    bool lineFeed = false;
-};
+// The form in which a file of `kind` is converted, where it is converted at all.
+TextForm FormOf(FileKind kind) {
+    if (kind == FileKind::Utf16LittleEndian)
+        return TextForm::Utf16LittleEndian;
+    return kind == FileKind::Utf16BigEndian ? TextForm::Utf16BigEndian : TextForm::Bytes;
+}
 
-// Looks through the held bytes, in the units of `form`, up to the first CR. An LF is looked for
-// only until one is found: text has one in its first line.
-LineBreaksFound LookForLineBreaks(WorkBuffer& workBuffer, TextForm form) {
-    LineBreaksFound found;
+// Counts the line ends of the held bytes in the units of `form`; up to the point where they
+// decide what `rule` does, when a rule is given.
+LineEndCounts CountLineEnds(WorkBuffer& workBuffer, TextForm form, const LineEndRule* rule) {
+    LineEndCount count(form);
     workBuffer.ReadPieces([&](std::string_view piece) {
-        found.lineFeed = found.lineFeed || HoldsUnit(piece, form, '\n');
-        found.carriageReturn = HoldsUnit(piece, form, '\r');
-        return !found.carriageReturn;
+        count.Count(piece);
+        return !(rule && Settled(*rule, count.Counts()));
     });
-    return found;
+    return count.Counts();
 }
 
 // Lets go of the file when the conversion ends, however it ends, so that a window that keeps its
@@ -55,6 +63,34 @@ private:
 
 ConvertOutcome Verdict(bool modified) {
     return modified ? ConvertOutcome::Modified : ConvertOutcome::NotModified;
+}
+
+// First, the file is looked through for what decides whether it changes at all, so that a file
+// that would keep its bytes is never written: no new inode, no new time, no temporary file.
+FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const ConvertOptions& options,
+                        bool countAll) {
+    FileStart start;
+    FileSurvey survey;
+    workBuffer.ReadPieces([&](std::string_view piece) {
+        start.form = TextFormOf(piece, workBuffer.Size());
+        start.looksBinary = LooksBinary(piece);
+        survey.kind = KindOf(start, piece);
+        return false;
+    });
+    const bool skipped = start.form == TextForm::Bytes && start.looksBinary && options.skipBinary;
+    const bool leftAlone = skipped || start.form == TextForm::Unconvertible;
+    if (skipped)
+        survey.outcome = ConvertOutcome::SkippedBinary;
+    if (leftAlone && !countAll)
+        return survey;
+    const LineEndRule rule{mode, options.lineByLine};
+    survey.counts = CountLineEnds(workBuffer, start.form, countAll ? nullptr : &rule);
+    if (leftAlone)
+        return survey;
+    const Judgement judgement = Judge(rule, survey.counts);
+    survey.outcome = Verdict(judgement.verdict);
+    survey.changesBytes = judgement.changesBytes;
+    return survey;
 }
 
 } // namespace
@@ -79,20 +115,9 @@ ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mo
     if (!LoadWorkFile(path, workBuffer))
         return ConvertOutcome::NotModified;
     const ClosesFile closesFile(workBuffer);
-    const FileStart start = LookAtStart(workBuffer);
-    if (start.form == TextForm::Unconvertible)
-        return ConvertOutcome::NotModified;
-    if (start.form == TextForm::Bytes && start.looksBinary && options.skipBinary)
-        return ConvertOutcome::SkippedBinary;
-
-    // First, the file is looked through for what decides whether it changes at all, so that a file
-    // that would keep its bytes is never written: no new inode, no new time, no temporary file.
-    const bool toWindows = mode == ConversionMode::UnixToWindows;
-    const LineBreaksFound found = LookForLineBreaks(workBuffer, start.form);
-    if (toWindows && (found.carriageReturn || !found.lineFeed))
-        return Verdict(!found.carriageReturn);
-    if (!toWindows && !found.carriageReturn)
-        return ConvertOutcome::NotModified;
+    const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, false);
+    if (!survey.changesBytes)
+        return survey.outcome;
 
     // Where the file is overwritten in place, the pass must read a copy of its old bytes.
     FileRewriter rewriter(
@@ -102,16 +127,32 @@ ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mo
     // alone, as a file that went away before it was read would be.
     if (rewriter.Target() != workBuffer.File().Identity())
         return ConvertOutcome::NotModified;
-    LineEndingPass pass(mode, rewriter, WorkBuffer::pieceSize, start.form);
+    const bool stopsAtCarriageReturn = mode == ConversionMode::UnixToWindows && !options.lineByLine;
+    LineEndingPass pass(mode, rewriter, WorkBuffer::pieceSize, FormOf(survey.kind),
+                        options.lineByLine);
     workBuffer.ReadPieces([&](std::string_view piece) {
         pass.Convert(piece);
-        return !(toWindows && pass.CarriageReturnSeen());
+        return !(stopsAtCarriageReturn && pass.CarriageReturnSeen());
     });
     // A CR that the pass met to Windows came into the file after it was looked through: the file
-    // is left alone, as if the CR had been seen first, and the new content is dropped. To Unix, a
-    // CR that went away since leaves the file's bytes as they were: nothing to write either.
-    if (pass.CarriageReturnSeen() == toWindows)
+    // is left alone, as if the CR had been seen first, and the new content is dropped.
+    if (stopsAtCarriageReturn && pass.CarriageReturnSeen())
         return ConvertOutcome::NotModified;
+    pass.Finish();
+    // What was to change went away since: the file's bytes stay as they are, nothing to write.
+    if (!pass.Changed())
+        return Verdict(stopsAtCarriageReturn);
+    if (options.keepTimes)
+        rewriter.KeepTimes(workBuffer.File().Times());
     rewriter.Commit();
     return ConvertOutcome::Modified;
+}
+
+std::optional<FileSurvey> SurveyFile(const std::string& path, ConversionMode mode,
+                                     WorkBuffer& workBuffer, const ConvertOptions& options,
+                                     bool countAll) {
+    if (!LoadWorkFile(path, workBuffer))
+        return std::nullopt;
+    const ClosesFile closesFile(workBuffer);
+    return SurveyLoaded(workBuffer, mode, options, countAll);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "convert/ConversionMode.h"
+#include "convert/LineEndCount.h"
 #include "convert/WorkBuffer.h"
 
+#include <optional>
 #include <string>
 
 /// Choices for ConvertFile beyond the direction.
@@ -13,6 +15,12 @@ struct ConvertOptions {
     /// Leave alone a file in bytes that LooksBinary (a NUL in its first 8,000 bytes), rather than
     /// act on its bytes 13 and 10 as on any others.
     bool skipBinary = false;
+    /// Convert line by line (see LineEndingPass): to Windows, each LF not directly after a CR
+    /// becomes CR LF, also in a file that holds CRs; to Unix, only a CR directly before an LF is
+    /// removed. The answer is then true when a byte changed.
+    bool lineByLine = false;
+    /// The converted file keeps the access and modification times it had before it was read.
+    bool keepTimes = false;
 };
 
 /// What ConvertFileWithOutcome did with a file.
@@ -24,6 +32,31 @@ enum class ConvertOutcome {
     /// The verdict is false because the file looks binary and ConvertOptions::skipBinary is set:
     /// nothing was written.
     SkippedBinary,
+};
+
+/// What a file holds, as far as its line ends go.
+enum class FileKind {
+    /// Text in bytes (or a form TextFormOf calls Unconvertible, which holds a NUL as a rule).
+    Text,
+    /// Text in bytes after the UTF-8 byte-order mark EF BB BF.
+    Utf8WithBom,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    /// A file in bytes that LooksBinary, or one in a form TextFormOf calls Unconvertible.
+    Binary,
+};
+
+/// What a look at a file tells without writing it: what it holds, and what ConvertFileWithOutcome
+/// would do with it.
+struct FileSurvey {
+    FileKind kind = FileKind::Text;
+    /// Its line ends, in its units (16-bit units in UTF-16, bytes in the rest): all of them when
+    /// they were asked for, otherwise those before the outcome was decided.
+    LineEndCounts counts;
+    /// What ConvertFileWithOutcome would answer.
+    ConvertOutcome outcome = ConvertOutcome::NotModified;
+    /// ConvertFileWithOutcome would write the file: its bytes change.
+    bool changesBytes = false;
 };
 
 /// Loads the whole file `path` into `workBuffer` (see WorkBuffer: the file is held open and read
@@ -66,3 +99,12 @@ bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workB
 /// modified.
 ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mode,
                                       WorkBuffer& workBuffer, const ConvertOptions& options = {});
+
+/// Looks at the file `path` as ConvertFileWithOutcome does before it writes, and writes nothing.
+/// With `countAll` every line end is counted; otherwise the counting stops once the outcome is
+/// decided, which is as far as ConvertFileWithOutcome reads before it writes. Empty when `path`
+/// names no existing file (see LoadWorkFile). Throws as LoadWorkFile does, EReadError and
+/// EOutOfMemory.
+std::optional<FileSurvey> SurveyFile(const std::string& path, ConversionMode mode,
+                                     WorkBuffer& workBuffer, const ConvertOptions& options,
+                                     bool countAll);

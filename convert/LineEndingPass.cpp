@@ -18,24 +18,50 @@ constexpr std::size_t outputSize = std::size_t{1} << 20;
 // Room past the converted bytes for the widest store, which may run past the bytes it carries.
 constexpr std::size_t storeSlack = 64;
 
-char* ExpandLineFeedsBySpans(const char* in, const char* end, char* out, bool& carriageReturn) {
-    carriageReturn = carriageReturn || std::memchr(in, '\r', end - in) != nullptr;
+using Carry = LineEndingPass::Carry;
+
+// Writes [in, end) to `out` with each LF as CR LF, or line by line only each LF not directly after
+// a CR; returns the end of the output. `out` has room for twice the input plus `storeSlack`.
+template <bool lineByLine>
+char* ExpandLineFeedsBySpans(const char* in, const char* end, char* out, Carry& carry) {
+    carry.carriageReturn = carry.carriageReturn || std::memchr(in, '\r', end - in) != nullptr;
     while (const char* lineFeed = static_cast<const char*>(std::memchr(in, '\n', end - in))) {
+        const bool afterCarriageReturn =
+            lineFeed > in ? lineFeed[-1] == '\r' : carry.lastWasCarriageReturn;
         std::memcpy(out, in, lineFeed - in);
         out += lineFeed - in;
-        *out++ = '\r';
+        if (!lineByLine || !afterCarriageReturn) {
+            *out++ = '\r';
+            carry.changed = true;
+        }
         *out++ = '\n';
         in = lineFeed + 1;
+        carry.lastWasCarriageReturn = false;
     }
+    if (end > in)
+        carry.lastWasCarriageReturn = end[-1] == '\r';
     std::memcpy(out, in, end - in);
     return out + (end - in);
 }
 
-char* DropCarriageReturnsBySpans(const char* in, const char* end, char* out) {
+// Writes [in, end) to `out` without its CRs, or line by line without each CR directly before an
+// LF; returns the end of the output. `out` has room for the input plus `storeSlack`. Line by line,
+// a CR that ends the input is not written, since the next byte decides: `heldBack` is set.
+template <bool lineByLine>
+char* DropCarriageReturnsBySpans(const char* in, const char* end, char* out, Carry& carry,
+                                 bool& heldBack) {
     while (const char* carriageReturn = static_cast<const char*>(std::memchr(in, '\r', end - in))) {
         std::memcpy(out, in, carriageReturn - in);
         out += carriageReturn - in;
         in = carriageReturn + 1;
+        if (lineByLine && in == end) {
+            heldBack = true;
+            return out;
+        }
+        if (lineByLine && *in != '\n')
+            *out++ = '\r';
+        else
+            carry.changed = true;
     }
     std::memcpy(out, in, end - in);
     return out + (end - in);
@@ -68,16 +94,26 @@ unsigned FirstOrSixteen(unsigned found) {
     return static_cast<unsigned>(__builtin_ctz(found | 0x10000u));
 }
 
-// Writes [in, end) to `out` with each LF as CR LF; returns the end of the output. `out` has room
-// for twice the input plus `storeSlack`. Sets `carriageReturn` when the input holds a CR.
-char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriageReturn) {
+template <bool lineByLine>
+char* ExpandLineFeeds(const char* in, const char* end, char* out, Carry& carry) {
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturnByte = _mm_set1_epi8('\r');
     __m128i carriageReturns = _mm_setzero_si128();
+    unsigned anyFound = 0;
+    unsigned lastWasCarriageReturn = carry.lastWasCarriageReturn;
     for (; end - in >= 48; in += 16) {
         const __m128i block = Load16(in);
-        carriageReturns = _mm_or_si128(carriageReturns, _mm_cmpeq_epi8(block, carriageReturnByte));
+        const __m128i blockCarriageReturns = _mm_cmpeq_epi8(block, carriageReturnByte);
+        carriageReturns = _mm_or_si128(carriageReturns, blockCarriageReturns);
         unsigned found = Positions(block, lineFeed);
+        if constexpr (lineByLine) {
+            // An LF right after a CR, in this block or at the end of the one before, stays.
+            const unsigned carriageReturnAt =
+                static_cast<unsigned>(_mm_movemask_epi8(blockCarriageReturns));
+            found &= ~((carriageReturnAt << 1) | lastWasCarriageReturn);
+            lastWasCarriageReturn = carriageReturnAt >> 15;
+        }
+        anyFound |= found;
         if ((found & (found - 1)) == 0) {
             const unsigned at = FirstOrSixteen(found);
             Store16(out, block);
@@ -98,17 +134,24 @@ char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriage
         Store16(out, Load16(in + done));
         out += 16 - done;
     }
-    carriageReturn = carriageReturn || _mm_movemask_epi8(carriageReturns) != 0;
-    return ExpandLineFeedsBySpans(in, end, out, carriageReturn);
+    carry.carriageReturn = carry.carriageReturn || _mm_movemask_epi8(carriageReturns) != 0;
+    carry.changed = carry.changed || anyFound != 0;
+    carry.lastWasCarriageReturn = lastWasCarriageReturn != 0;
+    return ExpandLineFeedsBySpans<lineByLine>(in, end, out, carry);
 }
 
-// Writes [in, end) to `out` without its CRs; returns the end of the output. `out` has room for the
-// input plus `storeSlack`.
-char* DropCarriageReturns(const char* in, const char* end, char* out) {
+template <bool lineByLine>
+char* DropCarriageReturns(const char* in, const char* end, char* out, Carry& carry,
+                          bool& heldBack) {
     const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    unsigned anyFound = 0;
     for (; end - in >= 48; in += 16) {
         const __m128i block = Load16(in);
         unsigned found = Positions(block, carriageReturn);
+        if constexpr (lineByLine)
+            found &= Positions(Load16(in + 1), lineFeed);
+        anyFound |= found;
         if ((found & (found - 1)) == 0) {
             const unsigned at = FirstOrSixteen(found);
             Store16(out, block);
@@ -126,17 +169,21 @@ char* DropCarriageReturns(const char* in, const char* end, char* out) {
         Store16(out, Load16(in + done));
         out += 16 - done;
     }
-    return DropCarriageReturnsBySpans(in, end, out);
+    carry.changed = carry.changed || anyFound != 0;
+    return DropCarriageReturnsBySpans<lineByLine>(in, end, out, carry, heldBack);
 }
 
 #else
 
-char* ExpandLineFeeds(const char* in, const char* end, char* out, bool& carriageReturn) {
-    return ExpandLineFeedsBySpans(in, end, out, carriageReturn);
+template <bool lineByLine>
+char* ExpandLineFeeds(const char* in, const char* end, char* out, Carry& carry) {
+    return ExpandLineFeedsBySpans<lineByLine>(in, end, out, carry);
 }
 
-char* DropCarriageReturns(const char* in, const char* end, char* out) {
-    return DropCarriageReturnsBySpans(in, end, out);
+template <bool lineByLine>
+char* DropCarriageReturns(const char* in, const char* end, char* out, Carry& carry,
+                          bool& heldBack) {
+    return DropCarriageReturnsBySpans<lineByLine>(in, end, out, carry, heldBack);
 }
 
 #endif
@@ -145,29 +192,42 @@ char* DropCarriageReturns(const char* in, const char* end, char* out) {
 // found by the unit, which the byte search above cannot do. `valueAt` is the offset, in a unit, of
 // the byte that holds 13 or 10 in a CR or LF unit.
 
+bool IsUnit(const char* at, std::size_t valueAt, char value) {
+    return at[valueAt] == value && at[1 - valueAt] == '\0';
+}
+
 char* ExpandLineFeedUnits(const char* in, const char* end, char* out, std::size_t valueAt,
-                          bool& carriageReturn) {
+                          bool lineByLine, Carry& carry) {
     for (; end - in >= 2; in += 2) {
-        const bool highByteZero = in[1 - valueAt] == '\0';
-        carriageReturn = carriageReturn || (highByteZero && in[valueAt] == '\r');
-        if (highByteZero && in[valueAt] == '\n') {
+        const bool carriageReturn = IsUnit(in, valueAt, '\r');
+        carry.carriageReturn = carry.carriageReturn || carriageReturn;
+        if (IsUnit(in, valueAt, '\n') && !(lineByLine && carry.lastWasCarriageReturn)) {
             out[valueAt] = '\r';
             out[1 - valueAt] = '\0';
             out += 2;
+            carry.changed = true;
         }
         out[0] = in[0];
         out[1] = in[1];
         out += 2;
+        carry.lastWasCarriageReturn = carriageReturn;
     }
     return out;
 }
 
 char* DropCarriageReturnUnits(const char* in, const char* end, char* out, std::size_t valueAt,
-                              bool& carriageReturn) {
+                              bool lineByLine, Carry& carry, bool& heldBack) {
     for (; end - in >= 2; in += 2) {
-        if (in[valueAt] == '\r' && in[1 - valueAt] == '\0') {
-            carriageReturn = true;
-            continue;
+        if (IsUnit(in, valueAt, '\r')) {
+            carry.carriageReturn = true;
+            if (lineByLine && end - in < 4) {
+                heldBack = true;
+                continue;
+            }
+            if (!lineByLine || IsUnit(in + 2, valueAt, '\n')) {
+                carry.changed = true;
+                continue;
+            }
         }
         out[0] = in[0];
         out[1] = in[1];
@@ -183,8 +243,8 @@ bool HoldsCarriageReturn(std::string_view bytes) {
 }
 
 LineEndingPass::LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece,
-                               TextForm form)
-    : mode(mode), form(form), output(output) {
+                               TextForm form, bool lineByLine)
+    : mode(mode), form(form), lineByLine(lineByLine), output(output) {
     // A slice to Windows at most doubles, so each slice is converted straight into the buffer
     // without a check for room.
     slice = mode == ConversionMode::UnixToWindows ? outputSize / 2 : outputSize;
@@ -199,25 +259,56 @@ void LineEndingPass::Convert(std::string_view piece) {
         const std::string_view part = piece.substr(start, slice);
         const char* end = part.data() + part.size();
         const char* converted;
+        if (mode == ConversionMode::WindowsToUnix)
+            WriteHeldBackCarriageReturn(!StartsWithLineFeed(part));
         if (form != TextForm::Bytes) {
             converted = ConvertUnits(part);
         } else if (mode == ConversionMode::UnixToWindows) {
-            converted = ExpandLineFeeds(part.data(), end, buffer.get(), carriageReturnSeen);
+            converted = lineByLine ? ExpandLineFeeds<true>(part.data(), end, buffer.get(), carry)
+                                   : ExpandLineFeeds<false>(part.data(), end, buffer.get(), carry);
         } else if (!HoldsCarriageReturn(part)) {
             output.Write(part.data(), part.size());
             continue;
         } else {
-            carriageReturnSeen = true;
-            converted = DropCarriageReturns(part.data(), end, buffer.get());
+            carry.carriageReturn = true;
+            converted = lineByLine ? DropCarriageReturns<true>(part.data(), end, buffer.get(),
+                                                               carry, carriageReturnHeldBack)
+                                   : DropCarriageReturns<false>(part.data(), end, buffer.get(),
+                                                                carry, carriageReturnHeldBack);
         }
         output.Write(buffer.get(), static_cast<std::size_t>(converted - buffer.get()));
     }
+}
+
+void LineEndingPass::Finish() {
+    WriteHeldBackCarriageReturn(true);
 }
 
 const char* LineEndingPass::ConvertUnits(std::string_view part) {
     const std::size_t valueAt = form == TextForm::Utf16BigEndian ? 1 : 0;
     const char* end = part.data() + part.size();
     if (mode == ConversionMode::UnixToWindows)
-        return ExpandLineFeedUnits(part.data(), end, buffer.get(), valueAt, carriageReturnSeen);
-    return DropCarriageReturnUnits(part.data(), end, buffer.get(), valueAt, carriageReturnSeen);
+        return ExpandLineFeedUnits(part.data(), end, buffer.get(), valueAt, lineByLine, carry);
+    return DropCarriageReturnUnits(part.data(), end, buffer.get(), valueAt, lineByLine, carry,
+                                   carriageReturnHeldBack);
+}
+
+bool LineEndingPass::StartsWithLineFeed(std::string_view part) const {
+    if (form == TextForm::Bytes)
+        return part.front() == '\n';
+    return part.size() >= 2 && IsUnit(part.data(), form == TextForm::Utf16BigEndian ? 1 : 0, '\n');
+}
+
+void LineEndingPass::WriteHeldBackCarriageReturn(bool stays) {
+    if (!carriageReturnHeldBack)
+        return;
+    carriageReturnHeldBack = false;
+    if (!stays)
+        carry.changed = true;
+    else if (form == TextForm::Utf16BigEndian)
+        output.Write("\0\r", 2);
+    else if (form == TextForm::Utf16LittleEndian)
+        output.Write("\r\0", 2);
+    else
+        output.Write("\r", 1);
 }

@@ -234,12 +234,15 @@ void FileRewriter::Write(const char* data, std::size_t size) {
 void FileRewriter::Commit() {
     if (InPlace()) {
         targetTouched = true;
-        if (ftruncate(target.Get(), static_cast<off_t>(written)) != 0 ||
-            (syncToDisk && fsync(target.Get()) != 0))
+        if (ftruncate(target.Get(), static_cast<off_t>(written)) != 0)
+            throw EWriteError();
+        GiveKeptTimes(target.Get());
+        if (syncToDisk && fsync(target.Get()) != 0)
             throw EWriteError();
         committed = true;
         return;
     }
+    GiveKeptTimes(newFile.Get());
     if (syncToDisk && fsync(newFile.Get()) != 0)
         throw EWriteError();
     LinkNewFileOverTarget();
@@ -252,6 +255,20 @@ void FileRewriter::Commit() {
         if (folderForSync)
             fsync(folderForSync.Get());
     }
+}
+
+void FileRewriter::GiveKeptTimes(int file) {
+    if (!timesToKeep)
+        return;
+    const auto toTimespec = [](const FileTime& time) {
+        return timespec{static_cast<time_t>(time.seconds), time.nanoseconds};
+    };
+    const timespec times[2] = {toTimespec(timesToKeep->access),
+                               toTimespec(timesToKeep->modification)};
+    // Only the owner may set a time of its choosing: a file rewritten in place for someone else
+    // fails here, before the rewrite is committed, and gets its old content back.
+    if (futimens(file, times) != 0)
+        throw EWriteError();
 }
 
 void FileRewriter::LinkNewFileOverTarget() {

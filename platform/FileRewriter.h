@@ -3,10 +3,12 @@
 #include "platform/ByteSink.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileTimes.h"
 #include "platform/InputFile.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,9 @@ public:
     /// disk, file size limit, I/O error).
     void Write(const char* data, std::size_t size) override;
 
+    /// Gives the file `times` when the content is committed, in place of the time of the writing.
+    void KeepTimes(const FileTimes& times) { timesToKeep = times; }
+
     /// Makes the content written so far the file's content. Throws EWriteError when that fails
     /// (another process rewriting the same file at this moment included); the file then keeps its
     /// old bytes.
@@ -69,6 +74,8 @@ private:
     bool GiveAttributes(const struct stat& status, const InputFile& original);
     void OpenTargetInPlace(const std::string& path);
     void DropNewFile();
+    /// Gives `file` the times to keep, when there are any.
+    void GiveKeptTimes(int file);
     void PutOldContentBack();
     void LinkNewFileOverTarget();
 
@@ -83,6 +90,7 @@ private:
     // Empty while the new file has no name.
     std::string newFileName;
     std::uint64_t written = 0;
+    std::optional<FileTimes> timesToKeep;
     bool targetTouched = false;
     bool committed = false;
 };

@@ -8,6 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+InputFile::InputFile(FileDescriptor descriptor, const struct stat& status)
+    : descriptor(std::move(descriptor)), size(static_cast<std::uint64_t>(status.st_size)),
+      identity(FileIdentity::Of(status)),
+      times{{status.st_atim.tv_sec, static_cast<std::int32_t>(status.st_atim.tv_nsec)},
+            {status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)}} {}
+
 std::optional<InputFile> InputFile::Open(const std::string& path) {
     FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!descriptor) {

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileTimes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,9 @@ public:
     /// Which file was opened.
     FileIdentity Identity() const { return identity; }
 
+    /// The file's times when it was opened, before it was read.
+    FileTimes Times() const { return times; }
+
     /// The open file, for calls that read more than its bytes.
     int Descriptor() const { return descriptor.Get(); }
 
@@ -31,11 +35,10 @@ public:
     std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) const;
 
 private:
-    InputFile(FileDescriptor descriptor, const struct stat& status)
-        : descriptor(std::move(descriptor)), size(static_cast<std::uint64_t>(status.st_size)),
-          identity(FileIdentity::Of(status)) {}
+    InputFile(FileDescriptor descriptor, const struct stat& status);
 
     FileDescriptor descriptor;
     std::uint64_t size;
     FileIdentity identity;
+    FileTimes times;
 };

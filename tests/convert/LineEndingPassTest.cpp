@@ -1,5 +1,7 @@
 #include "convert/LineEndingPass.h"
 
+#include "convert/LineEndCount.h"
+
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -17,26 +19,57 @@ public:
     std::size_t largestPiece = 0;
 };
 
-// The rules one byte at a time, as plainly as they can be put.
-std::string WithCrLfOneByOne(const std::string& input) {
-    std::string output;
-    for (const char byte : input) {
-        if (byte == '\n')
+// The rules one character at a time, as plainly as they can be put: `Text` is a string of bytes
+// or of 16-bit units.
+template <typename Text> Text WithCrLfOneByOne(const Text& input) {
+    Text output;
+    for (const auto unit : input) {
+        if (unit == '\n')
             output += '\r';
-        output += byte;
+        output += unit;
     }
     return output;
 }
 
-std::string WithoutCrOneByOne(const std::string& input) {
-    std::string output;
-    for (const char byte : input)
-        if (byte != '\r')
-            output += byte;
+template <typename Text> Text WithoutCrOneByOne(const Text& input) {
+    Text output;
+    for (const auto unit : input)
+        if (unit != '\r')
+            output += unit;
     return output;
 }
 
-// The same rules on 16-bit units, `units` written in the byte order of `form`.
+template <typename Text> Text LineByLineToWindowsOneByOne(const Text& input) {
+    Text output;
+    for (std::size_t at = 0; at < input.size(); ++at) {
+        if (input[at] == '\n' && (at == 0 || input[at - 1] != '\r'))
+            output += '\r';
+        output += input[at];
+    }
+    return output;
+}
+
+template <typename Text> Text LineByLineToUnixOneByOne(const Text& input) {
+    Text output;
+    for (std::size_t at = 0; at < input.size(); ++at)
+        if (input[at] != '\r' || at + 1 == input.size() || input[at + 1] != '\n')
+            output += input[at];
+    return output;
+}
+
+template <typename Text> LineEndCounts CountsOneByOne(const Text& input) {
+    LineEndCounts counts;
+    for (std::size_t at = 0; at < input.size(); ++at) {
+        const bool pairStart = input[at] == '\r' && at + 1 < input.size() && input[at + 1] == '\n';
+        const bool pairEnd = input[at] == '\n' && at > 0 && input[at - 1] == '\r';
+        counts.crLf += pairStart;
+        counts.carriageReturn += input[at] == '\r' && !pairStart;
+        counts.lineFeed += input[at] == '\n' && !pairEnd;
+    }
+    return counts;
+}
+
+// `units` written in the byte order of `form`.
 std::string UnitBytes(const std::u16string& units, TextForm form) {
     std::string bytes;
     for (const char16_t unit : units) {
@@ -48,33 +81,32 @@ std::string UnitBytes(const std::u16string& units, TextForm form) {
     return bytes;
 }
 
-std::u16string UnitsWithCrLfOneByOne(const std::u16string& input) {
-    std::u16string output;
-    for (const char16_t unit : input) {
-        if (unit == u'\n')
-            output += u'\r';
-        output += unit;
-    }
-    return output;
-}
-
-std::u16string UnitsWithoutCrOneByOne(const std::u16string& input) {
-    std::u16string output;
-    for (const char16_t unit : input)
-        if (unit != u'\r')
-            output += unit;
-    return output;
-}
-
 // Feeds `input` to a pass in pieces of `pieceSize` bytes.
 StringSink Convert(ConversionMode mode, const std::string& input, bool& carriageReturnSeen,
-                   std::size_t pieceSize = 4096, TextForm form = TextForm::Bytes) {
+                   std::size_t pieceSize = 4096, TextForm form = TextForm::Bytes,
+                   bool lineByLine = false) {
     StringSink sink;
-    LineEndingPass pass(mode, sink, pieceSize, form);
+    LineEndingPass pass(mode, sink, pieceSize, form, lineByLine);
     for (std::size_t start = 0; start < input.size(); start += pieceSize)
         pass.Convert(std::string_view(input).substr(start, pieceSize));
+    pass.Finish();
     carriageReturnSeen = pass.CarriageReturnSeen();
+    EXPECT_EQ(pass.Changed(), sink.bytes != input) << "Changed() tells whether a byte changed";
     return sink;
+}
+
+std::string ConvertLineByLine(ConversionMode mode, const std::string& input, std::size_t pieceSize,
+                              TextForm form = TextForm::Bytes) {
+    bool carriageReturnSeen = false;
+    return Convert(mode, input, carriageReturnSeen, pieceSize, form, true).bytes;
+}
+
+LineEndCounts Count(const std::string& input, std::size_t pieceSize,
+                    TextForm form = TextForm::Bytes) {
+    LineEndCount count(form);
+    for (std::size_t start = 0; start < input.size(); start += pieceSize)
+        count.Count(std::string_view(input).substr(start, pieceSize));
+    return count.Counts();
 }
 
 TEST(LineEndingPass, ToWindowsWritesEveryLineFeedAsCrLf) {
@@ -125,6 +157,35 @@ TEST(LineEndingPass, ToUnixDropsEveryCrWhereverItStands) {
     }
 }
 
+// Line by line, only the line ends that are not yet of the wanted kind change, and a lone CR stays:
+// the CR LF of a mixed file is not doubled, nor is a CR dropped that ends no line. Each case is
+// fed a byte at a time too, so that a CR and its LF come in different pieces.
+TEST(LineEndingPass, LineByLineChangesOnlyTheOtherKindOfLineEnd) {
+    const struct {
+        const char* name;
+        ConversionMode mode;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"to Windows, mixed", ConversionMode::UnixToWindows, "a\r\nb\nc\n", "a\r\nb\r\nc\r\n"},
+        {"to Windows, lone CR stays", ConversionMode::UnixToWindows, "a\rb\n", "a\rb\r\n"},
+        {"to Windows, CR CR LF", ConversionMode::UnixToWindows, "\r\r\n", "\r\r\n"},
+        {"to Windows, LF CR", ConversionMode::UnixToWindows, "\n\r", "\r\n\r"},
+        {"to Windows, first byte LF", ConversionMode::UnixToWindows, "\nx", "\r\nx"},
+        {"to Unix, mixed", ConversionMode::WindowsToUnix, "a\r\nb\nc\r\n", "a\nb\nc\n"},
+        {"to Unix, lone CR stays", ConversionMode::WindowsToUnix, "a\rb\r\n", "a\rb\n"},
+        {"to Unix, CR CR LF", ConversionMode::WindowsToUnix, "\r\r\n", "\r\n"},
+        {"to Unix, CR last", ConversionMode::WindowsToUnix, "a\r", "a\r"},
+        {"to Unix, only CRs", ConversionMode::WindowsToUnix, "\r\r", "\r\r"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{4096}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", pieces of " << pieceSize);
+            EXPECT_EQ(ConvertLineByLine(c.mode, c.input, pieceSize), c.output);
+        }
+    }
+}
+
 // The pass treats the bytes 16 at a time, in slices of its pieces, with the last bytes of each
 // slice apart: line ends at every offset, in long and short runs, across piece and slice edges,
 // must all come out as the one-byte-at-a-time rules say.
@@ -164,6 +225,11 @@ TEST(LineEndingPass, MatchesTheOneByOneRulesAtEveryOffset) {
                 EXPECT_EQ(noCr.bytes, WithoutCrOneByOne(input));
                 EXPECT_EQ(crSeen, HoldsCarriageReturn(input));
                 EXPECT_LE(noCr.largestPiece, std::size_t{1} << 20);
+                EXPECT_EQ(ConvertLineByLine(ConversionMode::UnixToWindows, input, pieceSize),
+                          LineByLineToWindowsOneByOne(input));
+                EXPECT_EQ(ConvertLineByLine(ConversionMode::WindowsToUnix, input, pieceSize),
+                          LineByLineToUnixOneByOne(input));
+                EXPECT_EQ(Count(input, pieceSize), CountsOneByOne(input));
             }
         }
 }
@@ -184,14 +250,20 @@ TEST(LineEndingPass, Utf16MatchesTheOneByOneRulesOnUnits) {
                 EXPECT_EQ(Convert(ConversionMode::UnixToWindows, UnitBytes(input, form), crSeen,
                                   pieceSize, form)
                               .bytes,
-                          UnitBytes(UnitsWithCrLfOneByOne(input), form));
+                          UnitBytes(WithCrLfOneByOne(input), form));
                 const bool holdsCr = input.find(u'\r') != std::u16string::npos;
                 EXPECT_EQ(crSeen, holdsCr);
                 EXPECT_EQ(Convert(ConversionMode::WindowsToUnix, UnitBytes(input, form), crSeen,
                                   pieceSize, form)
                               .bytes,
-                          UnitBytes(UnitsWithoutCrOneByOne(input), form));
+                          UnitBytes(WithoutCrOneByOne(input), form));
                 EXPECT_EQ(crSeen, holdsCr);
+                const std::string bytes = UnitBytes(input, form);
+                EXPECT_EQ(ConvertLineByLine(ConversionMode::UnixToWindows, bytes, pieceSize, form),
+                          UnitBytes(LineByLineToWindowsOneByOne(input), form));
+                EXPECT_EQ(ConvertLineByLine(ConversionMode::WindowsToUnix, bytes, pieceSize, form),
+                          UnitBytes(LineByLineToUnixOneByOne(input), form));
+                EXPECT_EQ(Count(bytes, pieceSize, form), CountsOneByOne(input));
             }
         }
 }
