@@ -45,6 +45,11 @@ const Option options[] = {
     {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
     {0, "sync", false, [](Reading& r, const std::string&) { r.commandLine.syncToDisk = true; }},
     {'f', "force", false, [](Reading& r, const std::string&) { r.commandLine.force = true; }},
+    {0, "normalize", false,
+     [](Reading& r, const std::string&) { r.commandLine.lineByLine = true; }},
+    {'k', "keep-date", false,
+     [](Reading& r, const std::string&) { r.commandLine.keepDate = true; }},
+    {'0', "null", false, [](Reading& r, const std::string&) { r.commandLine.nullEnded = true; }},
     {0, "remove-integration", false,
      [](Reading& r, const std::string&) { r.commandLine.removeIntegration = true; }},
     {'h', "help", false, [](Reading& r, const std::string&) { r.commandLine.showHelp = true; }},
@@ -122,18 +127,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (commandLine.paths.empty() && !commandLine.showHelp && !commandLine.showVersion &&
         !commandLine.removeIntegration)
         throw UsageError("no PATH given");
+    const bool anyFilter = std::find(commandLine.paths.begin(), commandLine.paths.end(), "-") !=
+                           commandLine.paths.end();
+    if (anyFilter && !commandLine.IsFilter())
+        throw UsageError("- (stdin to stdout) must be the only PATH");
+    if (anyFilter && !commandLine.saveList.empty())
+        throw UsageError("-o has no list to save when converting stdin");
     return commandLine;
 }
 
 std::string UsageText() {
-    return "Usage: eolvert-cli [-w | -u] [-m MASK] [-f] [-q] [-o F] [--sync] [--] PATH...\n"
+    return "Usage: eolvert-cli [-w | -u] [--normalize] [-m MASK] [-f] [-q] [-k] [-0] [-o F]\n"
+           "                   [--sync] [--] PATH...\n"
+           "       eolvert-cli [-w | -u] [--normalize] [-f] -\n"
            "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
-           "PATH whose names match the mask, in place.\n"
+           "PATH whose names match the mask, in place. With \"-\" as the only PATH, converts\n"
+           "stdin to stdout by the same rules.\n"
            "\n"
            "  -w, --to-windows   Unix to Windows (the default): each LF becomes CR LF;\n"
            "                     a file that already holds a CR is left alone\n"
            "  -u, --to-unix      Windows to Unix: every CR is removed\n"
+           "      --normalize    line by line: -w turns each LF that follows no CR into\n"
+           "                     CR LF, in files that hold CRs too; -u removes only a CR\n"
+           "                     directly before an LF; a lone CR stays either way\n"
            "  -m, --mask MASK    the mask of folder runs: items \"*.EXT\" separated by \",\",\n"
            "                     \";\" or \"|\", as in \"*.txt,*.htm\" (blanks around an item\n"
            "                     are ignored); without -m the mask stored by the window\n"
@@ -142,6 +159,8 @@ std::string UsageText() {
            "  -o, --save-list F  also write the list of modified files to F, one path\n"
            "                     a line, each ended by CR LF (F itself is never converted)\n"
            "  -q, --quiet        no progress display\n"
+           "  -k, --keep-date    a converted file keeps its modification and access times\n"
+           "  -0, --null         end each path printed on stdout with a NUL, not a newline\n"
            "      --sync         flush each new file to disk before it replaces the old\n"
            "      --remove-integration\n"
            "                     convert nothing; remove the entries that offer the window\n"
@@ -156,8 +175,9 @@ std::string UsageText() {
            "its sub-folders. It never enters or converts the metadata of version control:\n"
            "entries named .git (folder or file), .hg, .svn, .bzr, _darcs or CVS; a file\n"
            "PATH is converted wherever it lies. Every file it finds counts in the total; a\n"
-           "file counts as modified when -w converted it, or when -u removed a CR from it.\n"
-           "A file PATH counts in both only when it is modified.\n"
+           "file counts as modified when -w converted it, or when -u removed a CR from it\n"
+           "(with --normalize, when a byte changed). A file PATH counts in both only when\n"
+           "it is modified.\n"
            "\n"
            "A file that holds a NUL byte in its first 8,000 bytes looks binary: it is left\n"
            "alone, with \"eolvert-cli: PATH: skipped, binary\" on stderr, unless -f is\n"
@@ -168,6 +188,7 @@ std::string UsageText() {
            "The path of each modified file is printed on stdout, a folder's files under the\n"
            "folder as given; at the end the counts \"Modifyed : N\" and \"Total : N\" are\n"
            "printed on stderr. On a terminal, a line on stderr shows the progress.\n"
+           "Converting stdin prints no paths and no counts.\n"
            "\n"
            "A file is replaced by its new content only once that is complete: an error\n"
            "leaves the old content, a kill the old or the new. Permissions, owner and group\n"

@@ -14,6 +14,12 @@ struct CommandLine {
     bool syncToDisk = false;
     /// Convert files that look binary too, rather than skip them.
     bool force = false;
+    /// Convert line by line (--normalize).
+    bool lineByLine = false;
+    /// Converted files keep their times (-k).
+    bool keepDate = false;
+    /// Each path printed on stdout ends with a NUL instead of a newline (-0).
+    bool nullEnded = false;
     bool showHelp = false;
     bool showVersion = false;
     /// Undo the window's context-menu integration instead of converting; takes no path.
@@ -24,6 +30,9 @@ struct CommandLine {
     std::string saveList;
     /// The paths to convert, in the order given.
     std::vector<std::string> paths;
+
+    /// True when the one PATH is "-": stdin is converted to stdout.
+    bool IsFilter() const { return paths.size() == 1 && paths.front() == "-"; }
 };
 
 /// A command line that cannot be followed; the message says why.
@@ -39,8 +48,8 @@ std::string MaskUsage(const std::string& problem);
 /// which ends them; short options may be grouped ("-uq"); a value follows its option as the next
 /// argument, attached to a short one ("-oF") or after "=" on a long one ("--save-list=F").
 /// Throws UsageError for an unknown option, a missing value, both directions at once, a mask that
-/// gives no pattern (MaskPatterns), or no path (unless help or the version is asked for), or a path
-/// with --remove-integration.
+/// gives no pattern (MaskPatterns), or no path (unless help or the version is asked for), a path
+/// with --remove-integration, or "-" with another path or with -o.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 /// The text that --help prints.

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-RunReport::RunReport(bool showProgress, const std::string& saveList) : progress(showProgress) {
+RunReport::RunReport(bool showProgress, const std::string& saveList, char pathEnd)
+    : progress(showProgress), pathEnd(pathEnd) {
     if (!saveList.empty())
         savedList.emplace(saveList);
 }
@@ -26,7 +27,7 @@ void RunReport::FileModified(const std::string& path) {
     // Both may be the same terminal: the path goes on a line of its own.
     progress.Clear();
     std::fwrite(path.data(), 1, path.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fputc(pathEnd, stdout);
     if (savedList)
         savedList->Add(path);
 }

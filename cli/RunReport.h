@@ -11,9 +11,9 @@
 /// order (and in the saved list, when asked for); progress on a terminal; the counts at the end.
 class RunReport {
 public:
-    /// `saveList` names the list file of -o, or is empty. Throws EFCreateError when that file
-    /// cannot be created.
-    RunReport(bool showProgress, const std::string& saveList);
+    /// `saveList` names the list file of -o, or is empty. Each path printed on stdout ends with
+    /// `pathEnd`. Throws EFCreateError when the list file cannot be created.
+    RunReport(bool showProgress, const std::string& saveList, char pathEnd);
 
     /// Work on `where` (a file, or the folder being walked) goes on; `modifiedCount` and
     /// `totalCount` are the counts so far.
@@ -37,4 +37,5 @@ public:
 private:
     ProgressLine progress;
     std::optional<SavedList> savedList;
+    char pathEnd;
 };

@@ -3,7 +3,9 @@
 #include "cli/PathCheck.h"
 #include "cli/RemoveIntegration.h"
 #include "cli/RunReport.h"
+#include "convert/StreamFilter.h"
 #include "platform/PlatformError.h"
+#include "platform/StandardStreams.h"
 #include "settings/ExtensionsSetting.h"
 #include "treescan/TreeScan.h"
 
@@ -48,6 +50,15 @@ std::string StoredMaskProblem(const std::string& mask) {
                          : "the stored mask \"" + mask + "\" gives no pattern; give one with -m");
 }
 
+ConvertOptions Options(const CommandLine& commandLine) {
+    ConvertOptions options;
+    options.syncToDisk = commandLine.syncToDisk;
+    options.skipBinary = !commandLine.force;
+    options.lineByLine = commandLine.lineByLine;
+    options.keepTimes = commandLine.keepDate;
+    return options;
+}
+
 int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
     try {
         if (commandLine.removeIntegration) {
@@ -58,10 +69,17 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
         // A mask given with -m was checked when it was read: this one is the stored mask.
         if (mask && MaskPatterns(*mask).empty())
             return UsageFailure(StoredMaskProblem(*mask).c_str());
-        RunReport report(!commandLine.quiet, commandLine.saveList);
-        const ConvertOptions options{.syncToDisk = commandLine.syncToDisk,
-                                     .skipBinary = !commandLine.force};
-        ConversionRun run(commandLine.mode, options, report);
+        if (commandLine.IsFilter()) {
+            StandardInput input;
+            StandardOutput output;
+            if (FilterStream(input, output, commandLine.mode, Options(commandLine)) ==
+                ConvertOutcome::SkippedBinary)
+                std::fputs("eolvert-cli: -: passed on unchanged, binary\n", stderr);
+            return exitDone;
+        }
+        RunReport report(!commandLine.quiet, commandLine.saveList,
+                         commandLine.nullEnded ? '\0' : '\n');
+        ConversionRun run(commandLine.mode, Options(commandLine), report);
         for (const RunTarget& target : targets) {
             if (target.isFolder)
                 run.ConvertFolder(target.path, *mask);
@@ -84,7 +102,7 @@ int main(int argc, char* argv[]) {
     std::vector<RunTarget> targets;
     try {
         commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        if (!commandLine.showHelp && !commandLine.showVersion)
+        if (!commandLine.showHelp && !commandLine.showVersion && !commandLine.IsFilter())
             targets = CheckPaths(commandLine.paths);
     } catch (const UsageError& error) {
         return UsageFailure(error.what());

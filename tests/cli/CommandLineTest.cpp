@@ -52,6 +52,19 @@ TEST(ParseCommandLine, ReadsOptionsAndPaths) {
     }
 }
 
+TEST(ParseCommandLine, ReadsThePipelineOptionsGroupedOrLong) {
+    for (const auto& arguments :
+         {std::vector<std::string>{"-uk0", "--normalize", "a"},
+          std::vector<std::string>{"--keep-date", "--null", "-u", "--normalize", "a"}}) {
+        SCOPED_TRACE(arguments.front());
+        const CommandLine commandLine = ParseCommandLine(arguments);
+        EXPECT_EQ(commandLine.mode, toUnix);
+        EXPECT_TRUE(commandLine.lineByLine);
+        EXPECT_TRUE(commandLine.keepDate);
+        EXPECT_TRUE(commandLine.nullEnded);
+    }
+}
+
 TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
     const struct {
         std::vector<std::string> arguments;
