@@ -6,7 +6,10 @@ BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-d
 # libglib2.0-bin: gio launches a written entry to check the program gets its exact path.
 # locales: the folder scanner's tests build a locale whose collation is not code point order.
 # git: a real repository must come through folder runs over everything in it unharmed.
-TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales git
+# lintian: the package must pass Debian's policy checks. groff-base, man-db: the manual pages
+# render without warnings. bash-completion: eolvert-cli's completion is loaded as bash loads it.
+TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales git lintian groff-base man-db \
+	bash-completion
 BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
 # dpkg-dev: dpkg-shlibdeps finds the packages of the libraries the programs link.
 PACKAGE_PACKAGES := dpkg-dev

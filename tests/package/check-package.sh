@@ -17,8 +17,13 @@ fail() {
 expected='-rwxr-xr-x ./usr/bin/eolvert
 -rwxr-xr-x ./usr/bin/eolvert-cli
 -rw-r--r-- ./usr/share/applications/eolvert.desktop
+-rw-r--r-- ./usr/share/bash-completion/completions/eolvert-cli
+-rw-r--r-- ./usr/share/doc/eolvert/changelog.gz
+-rw-r--r-- ./usr/share/doc/eolvert/copyright
 -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/eolvert.png
--rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/eolvert.svg'
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/eolvert.svg
+-rw-r--r-- ./usr/share/man/man1/eolvert-cli.1.gz
+-rw-r--r-- ./usr/share/man/man1/eolvert.1.gz'
 # Files only, with their modes: folders come and go with them.
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $1, $6}' | LC_ALL=C sort -k2)
 [[ $files == "$expected" ]] || fail "contents differ:"$'\n'"$files"
@@ -37,6 +42,13 @@ version=$("$root/usr/bin/eolvert-cli" --version) || fail "the packaged eolvert-c
 if command -v desktop-file-validate >/dev/null; then
     report=$(desktop-file-validate "$root/usr/share/applications/eolvert.desktop" 2>&1)
     [[ -z $report ]] || fail "desktop entry: $report"
+fi
+
+# Every warning counts: an override would need its reason written beside it in the package.
+if command -v lintian >/dev/null; then
+    report=$(lintian --fail-on error,warning "$package" 2>&1) || fail "lintian: $report"
+else
+    echo "lintian is not installed: the package's policy check is skipped"
 fi
 
 ((failures == 0))

@@ -1,0 +1,58 @@
+# bash completion for eolvert-cli                               -*- shell-script -*-
+
+# Offers masks of the usual forms that begin as $1 does, quoted so that the shell never expands
+# their wildcards.
+_eolvert_cli_masks() {
+    local mask typed=${1#[\'\"]}
+    COMPREPLY=()
+    for mask in '*.txt,*.htm' '*.txt' '*.md' '*.c;*.h' '*.bat|*.cmd' '*.*' '*.'; do
+        [[ $mask == "$typed"* ]] && COMPREPLY+=("'$mask'")
+    done
+}
+
+_eolvert_cli() {
+    local cur prev words cword
+    _init_completion -n = || return
+
+    case $prev in
+        -m | --mask)
+            _eolvert_cli_masks "$cur"
+            return
+            ;;
+        -o | --save-list)
+            _filedir
+            return
+            ;;
+    esac
+
+    case $cur in
+        --mask=*)
+            _eolvert_cli_masks "${cur#*=}"
+            return
+            ;;
+        --save-list=*)
+            cur=${cur#*=}
+            _filedir
+            return
+            ;;
+    esac
+
+    # After "--" every word is a PATH.
+    local word
+    for word in "${words[@]:1:cword-1}"; do
+        if [[ $word == -- ]]; then
+            _filedir
+            return
+        fi
+    done
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --normalize -m --mask -o --save-list
+            -q --quiet -k --keep-date -0 --null --sync --remove-integration -h --help -V --version
+            --' -- "$cur"))
+        return
+    fi
+
+    _filedir
+} &&
+    complete -F _eolvert_cli eolvert-cli
