@@ -47,9 +47,9 @@ _eolvert_cli() {
     done
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --normalize -m --mask -o --save-list
-            -q --quiet -k --keep-date -0 --null --sync --remove-integration -h --help -V --version
-            --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --normalize -m --mask -f --force
+            -o --save-list -q --quiet -k --keep-date -0 --null --sync --remove-integration -h --help
+            -V --version --' -- "$cur"))
         return
     fi
 

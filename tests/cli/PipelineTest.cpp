@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "convert/StreamFilter.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,10 +33,21 @@ struct Fixture {
     std::string content;
 };
 
+using namespace std::string_literals;
+
+// clang-format off
 const Fixture fixtures[] = {
-    {"mixed", "a\r\nb\nc\r\n"}, {"CR LF", "a\r\nb\r\n"}, {"LF", "a\nb\n"},
-    {"CR only", "a\rb\r"},      {"empty", ""},           {"no final newline", "a\nb"},
+    {"mixed", "a\r\nb\nc\r\n"},
+    {"CR LF", "a\r\nb\r\n"},
+    {"LF", "a\nb\n"},
+    {"CR only", "a\rb\r"},
+    {"empty", ""},
+    {"no final newline", "a\nb"},
+    {"UTF-16LE, mixed", "\xFF\xFE" "a\0\r\0\n\0b\0\n\0"s},
+    {"UTF-16BE, LF", "\xFE\xFF" "\0a\0\n\0b\0\n"s},
+    {"binary", "\x89PNG\r\n\x1A\n\0\0\0\r"s},
 };
+// clang-format on
 
 struct Rule {
     const char* name;
@@ -47,6 +59,7 @@ const Rule rules[] = {
     {"-u", {"-u"}},
     {"-w --normalize", {"-w", "--normalize"}},
     {"-u --normalize", {"-u", "--normalize"}},
+    {"-u -f", {"-u", "-f"}},
 };
 
 struct Expected {
@@ -57,14 +70,63 @@ struct Expected {
 // What each rule makes of each fixture, in the order of `fixtures` and `rules`.
 const Expected expected[std::size(fixtures)][std::size(rules)] = {
     // mixed: -w leaves a file with a CR alone; line by line only the LF alone changes.
-    {{"a\r\nb\nc\r\n", false}, {"a\nb\nc\n", true}, {"a\r\nb\r\nc\r\n", true}, {"a\nb\nc\n", true}},
-    {{"a\r\nb\r\n", false}, {"a\nb\n", true}, {"a\r\nb\r\n", false}, {"a\nb\n", true}},
-    {{"a\r\nb\r\n", true}, {"a\nb\n", false}, {"a\r\nb\r\n", true}, {"a\nb\n", false}},
+    {{"a\r\nb\nc\r\n", false},
+     {"a\nb\nc\n", true},
+     {"a\r\nb\r\nc\r\n", true},
+     {"a\nb\nc\n", true},
+     {"a\nb\nc\n", true}},
+    {{"a\r\nb\r\n", false},
+     {"a\nb\n", true},
+     {"a\r\nb\r\n", false},
+     {"a\nb\n", true},
+     {"a\nb\n", true}},
+    {{"a\r\nb\r\n", true},
+     {"a\nb\n", false},
+     {"a\r\nb\r\n", true},
+     {"a\nb\n", false},
+     {"a\nb\n", false}},
     // CR only: -u removes every CR; line by line a lone CR stays.
-    {{"a\rb\r", false}, {"ab", true}, {"a\rb\r", false}, {"a\rb\r", false}},
+    {{"a\rb\r", false}, {"ab", true}, {"a\rb\r", false}, {"a\rb\r", false}, {"ab", true}},
     // empty: -w counts it as modified, as the window does; line by line nothing changed.
-    {{"", true}, {"", false}, {"", false}, {"", false}},
-    {{"a\r\nb", true}, {"a\nb", false}, {"a\r\nb", true}, {"a\nb", false}},
+    {{"", true}, {"", false}, {"", false}, {"", false}, {"", false}},
+    {{"a\r\nb", true}, {"a\nb", false}, {"a\r\nb", true}, {"a\nb", false}, {"a\nb", false}},
+    // UTF-16: the same rules on 16-bit units, the mark kept.
+    {{"\xFF\xFE"
+      "a\0\r\0\n\0b\0\n\0"s,
+      false},
+     {"\xFF\xFE"
+      "a\0\n\0b\0\n\0"s,
+      true},
+     {"\xFF\xFE"
+      "a\0\r\0\n\0b\0\r\0\n\0"s,
+      true},
+     {"\xFF\xFE"
+      "a\0\n\0b\0\n\0"s,
+      true},
+     {"\xFF\xFE"
+      "a\0\n\0b\0\n\0"s,
+      true}},
+    {{"\xFE\xFF"
+      "\0a\0\r\0\n\0b\0\r\0\n"s,
+      true},
+     {"\xFE\xFF"
+      "\0a\0\n\0b\0\n"s,
+      false},
+     {"\xFE\xFF"
+      "\0a\0\r\0\n\0b\0\r\0\n"s,
+      true},
+     {"\xFE\xFF"
+      "\0a\0\n\0b\0\n"s,
+      false},
+     {"\xFE\xFF"
+      "\0a\0\n\0b\0\n"s,
+      false}},
+    // binary: left alone, unless forced.
+    {{"\x89PNG\r\n\x1A\n\0\0\0\r"s, false},
+     {"\x89PNG\r\n\x1A\n\0\0\0\r"s, false},
+     {"\x89PNG\r\n\x1A\n\0\0\0\r"s, false},
+     {"\x89PNG\r\n\x1A\n\0\0\0\r"s, false},
+     {"\x89PNG\n\x1A\n\0\0\0"s, true}},
 };
 
 // Each rule on each kind of file: the file's new content, whether it is listed and counted, and
@@ -81,15 +143,20 @@ TEST(EolvertCliRules, EachRuleOnEachKindOfFileAndTheFilterAgrees) {
             const Outcome run = RunCli(dir, arguments);
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(ReadFile(dir / "f.txt"), expected[f][r].content);
+            const auto& options = rules[r].options;
+            const bool skipped = fixtures[f].name == "binary"s &&
+                                 std::find(options.begin(), options.end(), "-f") == options.end();
             EXPECT_EQ(run.out, expected[f][r].modified ? "f.txt\n" : "");
-            EXPECT_EQ(run.err, expected[f][r].modified ? "Modifyed : 1\nTotal : 1\n"
-                                                       : "Modifyed : 0\nTotal : 0\n");
+            EXPECT_EQ(run.err, (skipped ? "eolvert-cli: f.txt: skipped, binary\n"s : ""s) +
+                                   (expected[f][r].modified ? "Modifyed : 1\nTotal : 1\n"
+                                                            : "Modifyed : 0\nTotal : 0\n"));
 
             arguments.back() = "-";
             const Outcome filter = RunCliOn(dir, dir / "in.txt", arguments);
             EXPECT_EQ(filter.status, 0);
             EXPECT_EQ(filter.out, expected[f][r].content);
-            EXPECT_EQ(filter.err, "") << "a filter prints no counts";
+            EXPECT_EQ(filter.err, skipped ? "eolvert-cli: -: passed on unchanged, binary\n" : "")
+                << "a filter prints no counts";
         }
     }
 }
