@@ -288,7 +288,8 @@ void T_MainForm::TreeScannerFileFound(TTreeScanner&) {
     const std::string path = TreeScanner.FileFound();
     ShowShortened(Label1, path);
     ++TotalCount;
-    if (ConvertFile(path, CurrentMode(), WorkBuffer)) {
+    // Through the file's open folder, so that no symbolic link put in the tree leads elsewhere.
+    if (ConvertFile(TreeScanner.FoundFile(), CurrentMode(), WorkBuffer)) {
         ++ModifiedCount;
         RichEdit1->Add(path);
     }

@@ -93,26 +93,25 @@ FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const Conve
     return survey;
 }
 
-} // namespace
+// Loads the file at `location` into `workBuffer`: false when it is no (longer the) file to convert.
+bool LoadFrom(const std::string& path, WorkBuffer& workBuffer) {
+    return LoadWorkFile(path, workBuffer);
+}
 
-bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer) {
-    if (!FileExists(path))
+bool LoadFrom(const ListedFile& file, WorkBuffer& workBuffer) {
+    auto opened = InputFile::Open(file);
+    if (!opened)
         return false;
-    auto file = InputFile::Open(path);
-    if (!file)
-        return false;
-    workBuffer.Load(std::move(*file));
+    workBuffer.Load(std::move(*opened));
     return true;
 }
 
-bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workBuffer,
-                 const ConvertOptions& options) {
-    return ConvertFileWithOutcome(path, mode, workBuffer, options) == ConvertOutcome::Modified;
-}
-
-ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mode,
-                                      WorkBuffer& workBuffer, const ConvertOptions& options) {
-    if (!LoadWorkFile(path, workBuffer))
+// Converts the file at `location`, where it is also written back: a path, or a file that a folder
+// walk listed.
+template <typename Location>
+ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuffer& workBuffer,
+                         const ConvertOptions& options) {
+    if (!LoadFrom(location, workBuffer))
         return ConvertOutcome::NotModified;
     const ClosesFile closesFile(workBuffer);
     const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, false);
@@ -121,7 +120,7 @@ ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mo
 
     // Where the file is overwritten in place, the pass must read a copy of its old bytes.
     FileRewriter rewriter(
-        path, workBuffer.File(), [&workBuffer] { return workBuffer.KeepPrivateCopy(); },
+        location, workBuffer.File(), [&workBuffer] { return workBuffer.KeepPrivateCopy(); },
         options.syncToDisk);
     // Another file took the name since this one was read: it was never looked at, so it is left
     // alone, as a file that went away before it was read would be.
@@ -148,11 +147,56 @@ ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mo
     return ConvertOutcome::Modified;
 }
 
-std::optional<FileSurvey> SurveyFile(const std::string& path, ConversionMode mode,
-                                     WorkBuffer& workBuffer, const ConvertOptions& options,
-                                     bool countAll) {
-    if (!LoadWorkFile(path, workBuffer))
+template <typename Location>
+std::optional<FileSurvey> SurveyAt(const Location& location, ConversionMode mode,
+                                   WorkBuffer& workBuffer, const ConvertOptions& options,
+                                   bool countAll) {
+    if (!LoadFrom(location, workBuffer))
         return std::nullopt;
     const ClosesFile closesFile(workBuffer);
     return SurveyLoaded(workBuffer, mode, options, countAll);
+}
+
+} // namespace
+
+bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer) {
+    if (!FileExists(path))
+        return false;
+    auto file = InputFile::Open(path);
+    if (!file)
+        return false;
+    workBuffer.Load(std::move(*file));
+    return true;
+}
+
+bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workBuffer,
+                 const ConvertOptions& options) {
+    return ConvertAt(path, mode, workBuffer, options) == ConvertOutcome::Modified;
+}
+
+ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mode,
+                                      WorkBuffer& workBuffer, const ConvertOptions& options) {
+    return ConvertAt(path, mode, workBuffer, options);
+}
+
+bool ConvertFile(const ListedFile& file, ConversionMode mode, WorkBuffer& workBuffer,
+                 const ConvertOptions& options) {
+    return ConvertAt(file, mode, workBuffer, options) == ConvertOutcome::Modified;
+}
+
+ConvertOutcome ConvertFileWithOutcome(const ListedFile& file, ConversionMode mode,
+                                      WorkBuffer& workBuffer, const ConvertOptions& options) {
+    return ConvertAt(file, mode, workBuffer, options);
+}
+
+std::optional<FileSurvey> SurveyFile(const std::string& path, ConversionMode mode,
+                                     WorkBuffer& workBuffer, const ConvertOptions& options,
+                                     bool countAll) {
+    return SurveyAt(path, mode, workBuffer, options, countAll);
+}
+
+std::optional<FileSurvey> SurveyFile(const ListedFile& file, ConversionMode mode,
+                                     WorkBuffer& workBuffer, const ConvertOptions& options,
+                                     bool countAll) {
+    return SurveyAt(file, mode, workBuffer, options, countAll);
 }

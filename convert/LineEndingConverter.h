@@ -3,6 +3,7 @@
 #include "convert/ConversionMode.h"
 #include "convert/LineEndCount.h"
 #include "convert/WorkBuffer.h"
+#include "platform/ListedFile.h"
 
 #include <optional>
 #include <string>
@@ -92,6 +93,7 @@ bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 /// file held when it was loaded, EFCreateError(path) when the file is to be written but may not be
 /// (a read-only file included, even for root), EWriteError when the new content cannot be written
 /// (full disk, file size limit, I/O error) and EOutOfMemory; the file then keeps its old content.
+/// The errors name `path` (Path()), except EOutOfMemory for the converted content.
 bool ConvertFile(const std::string& path, ConversionMode mode, WorkBuffer& workBuffer,
                  const ConvertOptions& options = {});
 
@@ -106,5 +108,23 @@ ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mo
 /// names no existing file (see LoadWorkFile). Throws as LoadWorkFile does, EReadError and
 /// EOutOfMemory.
 std::optional<FileSurvey> SurveyFile(const std::string& path, ConversionMode mode,
+                                     WorkBuffer& workBuffer, const ConvertOptions& options,
+                                     bool countAll);
+
+/// Converts `file`, which a folder walk listed (TTreeScanner::FoundFile), as the forms above do,
+/// but reaches it only through its open folder: it is read, made anew and renamed relative to
+/// that folder, never through a symbolic link, so nothing outside the folder is ever read or
+/// written. A file that is no longer the one listed (gone, or a link, folder or other file in its
+/// place) gives false and is left alone. The messages name `file.Path`.
+bool ConvertFile(const ListedFile& file, ConversionMode mode, WorkBuffer& workBuffer,
+                 const ConvertOptions& options = {});
+
+/// The form above, telling also a file that was skipped as binary.
+ConvertOutcome ConvertFileWithOutcome(const ListedFile& file, ConversionMode mode,
+                                      WorkBuffer& workBuffer, const ConvertOptions& options = {});
+
+/// SurveyFile for a file that a folder walk listed, reached only through its open folder. Empty
+/// when it is no longer the file listed.
+std::optional<FileSurvey> SurveyFile(const ListedFile& file, ConversionMode mode,
                                      WorkBuffer& workBuffer, const ConvertOptions& options,
                                      bool countAll);

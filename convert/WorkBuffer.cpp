@@ -19,13 +19,13 @@ std::size_t RoundUp(std::size_t size, std::size_t unit) {
 
 // A copy is written once from end to end straight after its memory is made. With 4 KiB pages the
 // first touch of fresh memory costs more than the copying, so large copies are placed on 2 MiB
-// boundaries and asked to be backed by huge pages.
+// boundaries and asked to be backed by huge pages. Null when there is no memory to be had.
 char* AllocateCopyMemory(std::size_t capacity) {
     const bool huge = capacity >= hugePageSize;
     const std::size_t mapped = huge ? capacity + hugePageSize : capacity;
     void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
-        throw EOutOfMemory();
+        return nullptr;
     char* start = static_cast<char*>(raw);
     if (!huge)
         return start;
@@ -70,7 +70,7 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
     if (size > 0 && !piece) {
         piece.reset(new (std::nothrow) char[pieceSize]);
         if (!piece)
-            throw EOutOfMemory();
+            throw EOutOfMemory(file->Path());
     }
     for (std::uint64_t offset = 0; offset < size;) {
         const std::size_t wanted =
@@ -78,7 +78,7 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
         if (offset != 0 || !pieceHoldsStart) {
             pieceHoldsStart = false;
             if (file->ReadAt(offset, piece.get(), wanted) != wanted)
-                throw EReadError();
+                throw EReadError(file->Path());
             pieceHoldsStart = offset == 0;
         }
         offset += wanted;
@@ -93,17 +93,19 @@ std::string_view WorkBuffer::KeepPrivateCopy() {
         const bool fits = size <= capacity && (capacity <= alwaysKept || capacity / 2 <= size);
         if (!fits) {
             if (size > SIZE_MAX - hugePageSize)
-                throw EOutOfMemory();
+                throw EOutOfMemory(file->Path());
             const std::size_t newCapacity =
                 RoundUp(size == 0 ? 1 : size, size >= hugePageSize ? hugePageSize : pageSize);
             char* fresh = AllocateCopyMemory(newCapacity);
+            if (!fresh)
+                throw EOutOfMemory(file->Path());
             if (storage)
                 munmap(storage, capacity);
             storage = fresh;
             capacity = newCapacity;
         }
         if (size > 0 && file->ReadAt(0, storage, size) != size)
-            throw EReadError();
+            throw EReadError(file->Path());
         copied = true;
     }
     return {storage, size};

@@ -1,13 +1,24 @@
 #include "platform/DirectoryListing.h"
 
+#include "platform/OpenFolder.h"
+
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 class DirectoryHandle {
 public:
-    explicit DirectoryHandle(const std::string& folder) : handle(opendir(folder.c_str())) {}
+    // The stream takes a descriptor of its own, so that the folder's stays open for the walk.
+    explicit DirectoryHandle(int folder) {
+        const int own = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+        if (own >= 0 && !(handle = fdopendir(own)))
+            close(own);
+    }
     ~DirectoryHandle() {
         if (handle)
             closedir(handle);
@@ -18,7 +29,7 @@ public:
     DIR* Get() const { return handle; }
 
 private:
-    DIR* handle;
+    DIR* handle = nullptr;
 };
 
 EntryType TypeOfMode(mode_t mode) {
@@ -31,7 +42,7 @@ EntryType TypeOfMode(mode_t mode) {
     return EntryType::Other;
 }
 
-EntryType TypeOf(const std::string& folder, const dirent& entry) {
+EntryType TypeOf(int folder, const dirent& entry) {
     switch (entry.d_type) {
     case DT_DIR:
         return EntryType::Folder;
@@ -41,7 +52,7 @@ EntryType TypeOf(const std::string& folder, const dirent& entry) {
         return EntryType::Link;
     case DT_UNKNOWN: {
         struct stat status {};
-        if (lstat((folder + entry.d_name).c_str(), &status) != 0)
+        if (fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             return EntryType::Other;
         return TypeOfMode(status.st_mode);
     }
@@ -56,22 +67,38 @@ bool IsDotOrDotDot(const char* name) {
 
 } // namespace
 
-std::vector<DirectoryEntry> ReadDirectory(const std::string& folder) {
+std::vector<DirectoryEntry> ReadDirectory(const OpenFolder& folder, std::string& failure) {
     std::vector<DirectoryEntry> entries;
-    const DirectoryHandle directory(folder);
-    if (!directory.Get())
+    if (!folder.IsOpen())
         return entries;
-    // readdir signals both the end and a failure by a null entry; either ends the listing.
-    while (const dirent* entry = readdir(directory.Get())) {
-        if (!IsDotOrDotDot(entry->d_name))
-            entries.push_back({entry->d_name, TypeOf(folder, *entry)});
+    const DirectoryHandle directory(folder.Descriptor());
+    if (!directory.Get()) {
+        failure = std::strerror(errno);
+        return entries;
     }
+    // readdir signals both the end and a failure by a null entry; only errno tells them apart.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory.Get());
+        if (!entry)
+            break;
+        if (!IsDotOrDotDot(entry->d_name))
+            entries.push_back({entry->d_name, TypeOf(folder.Descriptor(), *entry), entry->d_ino});
+    }
+    if (errno != 0)
+        failure = std::strerror(errno);
     return entries;
 }
 
-std::optional<EntryStatus> StatusOf(const std::string& path) {
+std::vector<DirectoryEntry> ReadDirectory(const std::string& folder) {
+    std::string failure;
+    return ReadDirectory(OpenFolder(folder), failure);
+}
+
+std::optional<EntryStatus> StatusOf(const OpenFolder& folder, const std::string& name) {
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0)
+    if (!folder.IsOpen() ||
+        fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    return EntryStatus{status.st_size, status.st_mtime, S_ISREG(status.st_mode)};
+    return EntryStatus{status.st_size, status.st_mtime};
 }

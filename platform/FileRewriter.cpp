@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,14 +68,27 @@ bool LinkNameless(int file, int folder, const std::string& name) {
     return linkat(AT_FDCWD, procPath.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Whether `status` is what a killed rewrite leaves under the hidden name: a regular file with no
+// other name, owned by the owner of the file it was for or by the user who made it.
+bool IsLeftover(const struct stat& status, uid_t fileOwner) {
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+           (status.st_uid == fileOwner || status.st_uid == geteuid());
+}
+
 // Removes the file `name` in `folder` when it is a new content that nobody is writing any more:
-// the process that made it holds a lock on it for as long as it lives. False when it is in use.
-bool RemoveAbandonedFile(int folder, const std::string& name) {
+// the process that made it holds a lock on it for as long as it lives. Anything else under that
+// name (a link, a FIFO, a folder, another user's file) is neither followed, opened nor removed.
+// False when nothing was removed.
+bool RemoveAbandonedFile(int folder, const std::string& name, uid_t fileOwner) {
+    struct stat named {};
+    if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsLeftover(named, fileOwner))
+        return false;
     const FileDescriptor file(
         openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
-    struct stat named {};
-    if (!file || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+    if (!file || fstat(file.Get(), &opened) != 0 ||
+        FileIdentity::Of(opened) != FileIdentity::Of(named) ||
         flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
         return false;
     // The name may have gone to another new file since it was opened.
@@ -96,22 +110,41 @@ std::string TemporaryNameFor(const std::string& name, FileIdentity target) {
 
 FileRewriter::FileRewriter(const std::string& path, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
-    : syncToDisk(syncToDisk) {
-    IgnoreFileSizeSignal();
+    : path(path), syncToDisk(syncToDisk) {
     struct stat status {};
     bool found = LocateTarget(path, status);
     // Most files are no link, so a link is only resolved where one is met.
     if (found && S_ISLNK(status.st_mode))
         found = LocateTarget(FinalLinkTarget(path), status);
+    Prepare(found ? &status : nullptr, original, keepOldContent);
+}
+
+FileRewriter::FileRewriter(const ListedFile& file, const InputFile& original,
+                           const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
+    : path(file.Path), syncToDisk(syncToDisk), targetName(file.Name),
+      folder(fcntl(file.Folder->Descriptor(), F_DUPFD_CLOEXEC, 0)) {
+    struct stat status {};
+    const bool found =
+        folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    Prepare(found ? &status : nullptr, original, keepOldContent);
+}
+
+void FileRewriter::Prepare(const struct stat* status, const InputFile& original,
+                           const std::function<std::string_view()>& keepOldContent) {
+    IgnoreFileSizeSignal();
+    // Another file took the name since this one was read: it was never looked at, so it is left
+    // alone, as a file that went away would be.
+    if (!status || FileIdentity::Of(*status) != original.Identity())
+        return;
     // A read-only file is never opened for writing. Where a new file takes this one's place, the
     // file itself is never opened for writing either: asking for write access is enough.
-    if (!found || !S_ISREG(status.st_mode) || IsReadOnly(status) ||
-        faccessat(folder.Get(), targetName.c_str(), W_OK, AT_EACCESS) != 0)
+    if (IsReadOnly(*status) || faccessat(folder.Get(), targetName.c_str(), W_OK, AT_EACCESS) != 0)
         throw EFCreateError(path);
-    targetIdentity = FileIdentity::Of(status);
-    if (!CreateNewFile(status, original)) {
+    targetIdentity = FileIdentity::Of(*status);
+    targetOwner = status->st_uid;
+    if (!CreateNewFile(*status, original)) {
         DropNewFile();
-        OpenTargetInPlace(path);
+        OpenTargetInPlace();
         oldContent = keepOldContent();
     }
 }
@@ -122,7 +155,7 @@ bool FileRewriter::LocateTarget(const std::string& path, struct stat& status) {
     return folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-void FileRewriter::OpenTargetInPlace(const std::string& path) {
+void FileRewriter::OpenTargetInPlace() {
     target.Reset(openat(folder.Get(), targetName.c_str(),
                         O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
@@ -165,7 +198,8 @@ void FileRewriter::CreateNamedNewFile() {
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         return bool(newFile);
     };
-    if (create() || (errno == EEXIST && RemoveAbandonedFile(folder.Get(), name) && create()))
+    if (create() ||
+        (errno == EEXIST && RemoveAbandonedFile(folder.Get(), name, targetOwner) && create()))
         newFileName = name;
 }
 
@@ -224,7 +258,7 @@ void FileRewriter::Write(const char* data, std::size_t size) {
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
-            throw EWriteError();
+            throw EWriteError(path);
         data += done;
         size -= static_cast<std::size_t>(done);
         written += static_cast<std::uint64_t>(done);
@@ -235,16 +269,16 @@ void FileRewriter::Commit() {
     if (InPlace()) {
         targetTouched = true;
         if (ftruncate(target.Get(), static_cast<off_t>(written)) != 0)
-            throw EWriteError();
+            throw EWriteError(path);
         GiveKeptTimes(target.Get());
         if (syncToDisk && fsync(target.Get()) != 0)
-            throw EWriteError();
+            throw EWriteError(path);
         committed = true;
         return;
     }
     GiveKeptTimes(newFile.Get());
     if (syncToDisk && fsync(newFile.Get()) != 0)
-        throw EWriteError();
+        throw EWriteError(path);
     LinkNewFileOverTarget();
     committed = true;
     if (syncToDisk) {
@@ -268,19 +302,19 @@ void FileRewriter::GiveKeptTimes(int file) {
     // Only the owner may set a time of its choosing: a file rewritten in place for someone else
     // fails here, before the rewrite is committed, and gets its old content back.
     if (futimens(file, times) != 0)
-        throw EWriteError();
+        throw EWriteError(path);
 }
 
 void FileRewriter::LinkNewFileOverTarget() {
     if (newFileName.empty()) {
         const std::string name = TemporaryNameFor(targetName, targetIdentity);
         if (!LinkNameless(newFile.Get(), folder.Get(), name) &&
-            !(errno == EEXIST && RemoveAbandonedFile(folder.Get(), name) &&
+            !(errno == EEXIST && RemoveAbandonedFile(folder.Get(), name, targetOwner) &&
               LinkNameless(newFile.Get(), folder.Get(), name)))
-            throw EWriteError();
+            throw EWriteError(path);
         newFileName = name;
     }
     if (renameat(folder.Get(), newFileName.c_str(), folder.Get(), targetName.c_str()) != 0)
-        throw EWriteError();
+        throw EWriteError(path);
     newFileName.clear();
 }

@@ -5,6 +5,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileTimes.h"
 #include "platform/InputFile.h"
+#include "platform/ListedFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,10 +38,19 @@ public:
     /// With `syncToDisk`, `Commit` flushes the new content to the disk before it takes the old
     /// one's place.
     ///
+    /// When `path` no longer leads to `original` (gone, or another file in its place), nothing is
+    /// prepared and `Target()` tells so: the caller leaves the file alone.
+    ///
     /// Throws EFCreateError(path) when the file itself may not be opened for writing: read-only (no
-    /// write permission for anyone, refused even to root), no write access, no regular file, or,
-    /// where it is to be rewritten in place, busy. Nothing is changed then.
+    /// write permission for anyone, refused even to root), no write access, or, where it is to be
+    /// rewritten in place, busy. Nothing is changed then.
     FileRewriter(const std::string& path, const InputFile& original,
+                 const std::function<std::string_view()>& keepOldContent, bool syncToDisk);
+
+    /// As above for a file that a folder walk listed: everything happens relative to its open
+    /// folder and nothing follows a symbolic link, so nothing outside that folder is touched,
+    /// whatever takes the file's name meanwhile. The messages name `file.Path`.
+    FileRewriter(const ListedFile& file, const InputFile& original,
                  const std::function<std::string_view()>& keepOldContent, bool syncToDisk);
     FileRewriter(const FileRewriter&) = delete;
     FileRewriter& operator=(const FileRewriter&) = delete;
@@ -56,23 +66,28 @@ public:
     void KeepTimes(const FileTimes& times) { timesToKeep = times; }
 
     /// Makes the content written so far the file's content. Throws EWriteError when that fails
-    /// (another process rewriting the same file at this moment included); the file then keeps its
-    /// old bytes.
+    /// (another process rewriting the same file at this moment included, or its hidden name taken
+    /// by something that is no leftover of ours); the file then keeps its old bytes.
     void Commit();
 
     /// True when the file is being rewritten in place rather than replaced by a new file.
     bool InPlace() const { return !newFile; }
 
-    /// Which file is rewritten (a link's target, not the link).
+    /// Which file is rewritten (a link's target, not the link); not `original` when the file is
+    /// gone, and nothing is prepared then.
     FileIdentity Target() const { return targetIdentity; }
 
 private:
     /// Opens the folder of `path` and reads the status of its last component, links not followed.
     bool LocateTarget(const std::string& path, struct stat& status);
+    /// Prepares the rewrite of the file `targetName` of `folder`, found as `status` (null when
+    /// not found).
+    void Prepare(const struct stat* status, const InputFile& original,
+                 const std::function<std::string_view()>& keepOldContent);
     bool CreateNewFile(const struct stat& status, const InputFile& original);
     void CreateNamedNewFile();
     bool GiveAttributes(const struct stat& status, const InputFile& original);
-    void OpenTargetInPlace(const std::string& path);
+    void OpenTargetInPlace();
     void DropNewFile();
     /// Gives `file` the times to keep, when there are any.
     void GiveKeptTimes(int file);
@@ -80,12 +95,15 @@ private:
     void LinkNewFileOverTarget();
 
     std::string_view oldContent;
+    // How the file is shown in messages.
+    std::string path;
     bool syncToDisk;
     std::string targetName;
     FileDescriptor folder;
     // Open only where the file is rewritten in place.
     FileDescriptor target;
     FileIdentity targetIdentity;
+    uid_t targetOwner = 0;
     FileDescriptor newFile;
     // Empty while the new file has no name.
     std::string newFileName;

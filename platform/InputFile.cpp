@@ -8,27 +8,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-InputFile::InputFile(FileDescriptor descriptor, const struct stat& status)
+namespace {
+
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+} // namespace
+
+InputFile::InputFile(FileDescriptor descriptor, const struct stat& status, std::string path)
     : descriptor(std::move(descriptor)), size(static_cast<std::uint64_t>(status.st_size)),
       identity(FileIdentity::Of(status)),
       times{{status.st_atim.tv_sec, static_cast<std::int32_t>(status.st_atim.tv_nsec)},
-            {status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)}} {}
+            {status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)}},
+      path(std::move(path)) {}
 
 std::optional<InputFile> InputFile::Open(const std::string& path) {
-    FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor descriptor(open(path.c_str(), readFlags));
     if (!descriptor) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         throw EFOpenError(path);
     }
+    return Take(std::move(descriptor), path, nullptr);
+}
+
+std::optional<InputFile> InputFile::Open(const ListedFile& file) {
+    FileDescriptor descriptor(
+        openat(file.Folder->Descriptor(), file.Name.c_str(), readFlags | O_NOFOLLOW));
+    if (!descriptor) {
+        // A symbolic link in the file's place refuses O_NOFOLLOW with ELOOP.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return std::nullopt;
+        throw EFOpenError(file.Path);
+    }
+    return Take(std::move(descriptor), file.Path, &file.Identity);
+}
+
+std::optional<InputFile> InputFile::Take(FileDescriptor descriptor, std::string path,
+                                         const FileIdentity* expected) {
     struct stat status {};
-    if (fstat(descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fstat(descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (expected && FileIdentity::Of(status) != *expected))
         return std::nullopt;
     // The hint pays only for long reads; for a small file it would be one more call to make.
     constexpr off_t longRead = off_t{1} << 20;
     if (status.st_size >= longRead)
         posix_fadvise(descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return InputFile(std::move(descriptor), status);
+    return InputFile(std::move(descriptor), status, std::move(path));
 }
 
 std::size_t InputFile::ReadAt(std::uint64_t offset, char* destination, std::size_t size) const {
@@ -42,7 +67,7 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* destination, std::size
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw EReadError();
+            throw EReadError(path);
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);

@@ -230,8 +230,8 @@ std::vector<std::string> RemoveVerbMirror() {
     if (entryRemoval == Removal::Removed)
         RefreshDesktopDatabase(entry.folder);
     if (entryRemoval == Removal::Failed)
-        throw EPlatformError("Cannot remove file " + entry.path);
+        throw EPlatformError("Cannot remove file " + entry.path, entry.path);
     if (menuRemoval == Removal::Failed)
-        throw EPlatformError("Cannot remove file " + serviceMenu.path);
+        throw EPlatformError("Cannot remove file " + serviceMenu.path, serviceMenu.path);
     return removed;
 }

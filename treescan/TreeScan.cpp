@@ -7,11 +7,13 @@
 #include "platform/Wildcard.h"
 
 #include <algorithm>
+#include <optional>
 
 struct TTreeScanner::ListedEntry {
     std::wstring Key;
     std::string Name;
     std::string Entry;
+    std::uint64_t Inode;
 };
 
 namespace {
@@ -66,7 +68,7 @@ void TTreeScanner::Search() {
         InitialDirectory += '/';
     // A copy: a handler may set InitialDirectory for a later search while this one walks.
     const std::string start = InitialDirectory;
-    ScanFolder(start, start);
+    ScanFolder(start, nullptr, {}, start);
     searchInProgress = false;
 }
 
@@ -82,7 +84,8 @@ void TTreeScanner::RestoreDefaultSeparator() {
         _DetailesSeparator = ",";
 }
 
-void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folderPath) {
+void TTreeScanner::ScanFolder(const std::string& entry, OpenFolder* parent, const std::string& name,
+                              const std::string& folderPath) {
     RestoreDefaultSeparator();
     if (ProcessMessages) {
         // A copy, so that a pump that replaces ProcessMessages does not destroy what is running.
@@ -92,26 +95,42 @@ void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folde
     fileFound = entry;
     Report(OnDirectoryFound);
 
+    std::optional<OpenFolder> folder;
+    if (parent)
+        folder.emplace(*parent, name, folderPath);
+    else
+        folder.emplace(folderPath);
     // One read of the folder serves the sub-folder list and every pattern; it is let go before
     // anything is reported, so a deep walk holds only the sorted lists of its open visits.
     EntryList folders;
     EntryList files;
     {
-        const std::vector<DirectoryEntry> listing = ReadDirectory(folderPath);
-        folders = SubFolders(listing, folderPath);
+        std::string failure = folder->Failure();
+        const std::vector<DirectoryEntry> listing = ReadDirectory(*folder, failure);
+        folders = SubFolders(listing, *folder);
         BuildPatternList(FileMask);
-        files = MatchingFiles(listing, folderPath);
+        files = MatchingFiles(listing, *folder);
+        if (!failure.empty()) {
+            readFailure = std::move(failure);
+            Report(OnDirectoryUnreadable);
+        }
     }
 
     for (const ListedEntry& file : files) {
         fileFound = file.Entry;
+        foundFile = {&*folder,
+                     file.Name,
+                     {folder->Device(), static_cast<ino_t>(file.Inode)},
+                     folderPath + file.Name};
         Report(OnFileFound);
     }
+    // The folder closes with this visit.
+    foundFile.Folder = nullptr;
     files = EntryList();
 
     if (Recursive) {
-        for (const ListedEntry& folder : folders)
-            ScanFolder(folder.Entry, folderPath + folder.Name + "/");
+        for (const ListedEntry& sub : folders)
+            ScanFolder(sub.Entry, &*folder, sub.Name, folderPath + sub.Name + "/");
     }
     folders = EntryList();
 
@@ -119,14 +138,14 @@ void TTreeScanner::ScanFolder(const std::string& entry, const std::string& folde
 }
 
 TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntry>& listing,
-                                                 const std::string& folderPath) const {
+                                                 const OpenFolder& folder) const {
     EntryList folders;
     for (const DirectoryEntry& listed : listing) {
         if (listed.Type != EntryType::Folder || IsVersionControlMetadata(listed.Name))
             continue;
-        std::string folderEntry = folderPath + listed.Name + "/";
+        std::string folderEntry = folder.Path() + listed.Name + "/";
         if (_With_Detailes) {
-            const auto status = StatusOf(folderEntry);
+            const auto status = StatusOf(folder, listed.Name);
             if (!status)
                 continue; // gone since the listing
             folderEntry += Details(status->Size, status->LastWrite);
@@ -138,27 +157,25 @@ TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntr
 }
 
 TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryEntry>& listing,
-                                                    const std::string& folderPath) const {
+                                                    const OpenFolder& folder) const {
     EntryList files;
     for (const DirectoryEntry& listed : listing) {
-        if ((listed.Type != EntryType::File && listed.Type != EntryType::Link) ||
-            IsVersionControlMetadata(listed.Name))
+        if (listed.Type != EntryType::File || IsVersionControlMetadata(listed.Name))
             continue;
         std::wstring folded = FoldCase(listed.Name, locale);
         if (std::none_of(
                 foldedPatterns.begin(), foldedPatterns.end(),
                 [&](const std::wstring& pattern) { return WildcardMatch(pattern, folded); }))
             continue;
-        std::string fileEntry = folderPath + listed.Name;
-        if (_With_Detailes || listed.Type == EntryType::Link) {
-            // A link counts when it leads to a regular file; a FIFO or device would block a reader.
-            const auto status = StatusOf(fileEntry);
-            if (!status || !status->IsRegularFile)
-                continue;
-            if (_With_Detailes)
-                fileEntry += Details(status->Size, status->LastWrite);
+        std::string fileEntry = folder.Path() + listed.Name;
+        if (_With_Detailes) {
+            const auto status = StatusOf(folder, listed.Name);
+            if (!status)
+                continue; // gone since the listing
+            fileEntry += Details(status->Size, status->LastWrite);
         }
-        files.push_back(MakeListed(listed.Name, std::move(folded), std::move(fileEntry)));
+        files.push_back(
+            MakeListed(listed.Name, std::move(folded), std::move(fileEntry), listed.Inode));
     }
     SortByName(files);
     return files;
@@ -185,8 +202,8 @@ void TTreeScanner::BuildPatternList(const std::string& mask) {
 }
 
 TTreeScanner::ListedEntry TTreeScanner::MakeListed(const std::string& name, std::wstring folded,
-                                                   std::string entry) const {
-    return {CollationKey(folded, locale), name, std::move(entry)};
+                                                   std::string entry, std::uint64_t inode) const {
+    return {CollationKey(folded, locale), name, std::move(entry), inode};
 }
 
 std::string TTreeScanner::Details(std::int64_t size, std::time_t lastWrite) const {

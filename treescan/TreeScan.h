@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DirectoryListing.h"
+#include "platform/ListedFile.h"
 #include "platform/UserLocale.h"
 
 #include <cstdint>
@@ -46,11 +47,14 @@ std::vector<std::string> MaskPatterns(const std::string& mask);
 /// What a folder reports is gathered before the first of its files is reported: files that
 /// handlers create, rename or delete there change nothing for that folder.
 ///
-/// Only folders are descended into and only regular files reported. A symbolic link to a folder is
-/// neither (so a link cycle ends); a link to a regular file is reported as a file. The metadata of
-/// version-control systems (an entry named ".git", folder or file, ".hg", ".svn", ".bzr", "_darcs"
-/// or "CVS") is neither entered nor reported, whatever the mask. A folder that
-/// cannot be listed (missing, unreadable, path too long) is announced and done, with nothing in it.
+/// Only folders are descended into and only regular files reported; a symbolic link is neither,
+/// whatever it leads to (so a link cycle ends, and nothing outside the start folder is reached
+/// through one). The metadata of version-control systems (an entry named ".git", folder or file,
+/// ".hg", ".svn", ".bzr", "_darcs" or "CVS") is neither entered nor reported, whatever the mask.
+/// Each folder is held open while it is visited and everything in it is reached relative to it,
+/// so the walk goes to any depth, past the longest path the system takes. A folder that cannot be
+/// listed is announced and done, with nothing in it; `OnDirectoryUnreadable` tells why, unless the
+/// folder is simply missing.
 ///
 /// The scanner catches nothing: an exception from a handler or from the message pump leaves the
 /// walk at once and reaches the caller of `Search`, with no further event, `SearchInProgress` left
@@ -66,6 +70,11 @@ public:
     TNotifyEvent OnDirectoryFound;
     /// Called when the visit of a folder ends; `FileFound()` is left as the last report set it.
     TNotifyEvent OnDirectoryDone;
+    /// Called between `OnDirectoryFound` and the folder's files when the folder could not be
+    /// opened or its listing failed midway (the files listed before are still reported), with
+    /// `FileFound()` holding the folder's entry and `ReadFailure()` the reason. A folder that is
+    /// missing, no folder, or a symbolic link is no failure. Unset, such a folder is as empty.
+    TNotifyEvent OnDirectoryUnreadable;
     /// Lets waiting window messages through, once at the start of every folder visit. Unset,
     /// nothing is pumped. Whatever runs inside it may change the settings or start a nested
     /// `Search`, which runs to its end inside this one and whose settings the rest of this walk
@@ -96,6 +105,12 @@ public:
 
     /// The entry being reported, or the last one reported.
     const std::string& FileFound() const { return fileFound; }
+    /// While `OnFileFound` runs: the file being reported, to be reached through its open folder
+    /// (see ConvertFile), with its bare path (no details) as `Path`.
+    const ListedFile& FoundFile() const { return foundFile; }
+    /// While `OnDirectoryUnreadable` runs: why the folder could not be read, as the system says it
+    /// ("Permission denied").
+    const std::string& ReadFailure() const { return readFailure; }
     /// True from the start of `Search` until its walk ends normally.
     bool SearchInProgress() const { return searchInProgress; }
     /// The sorted wildcard patterns made from `FileMask` at the last folder visit. An empty mask
@@ -118,19 +133,24 @@ private:
     using EntryList = std::vector<ListedEntry>;
 
     void RestoreDefaultSeparator();
-    void ScanFolder(const std::string& entry, const std::string& folderPath);
+    /// Visits the folder `name` of `parent`, or the start folder when `parent` is null.
+    void ScanFolder(const std::string& entry, OpenFolder* parent, const std::string& name,
+                    const std::string& folderPath);
     EntryList SubFolders(const std::vector<DirectoryEntry>& listing,
-                         const std::string& folderPath) const;
+                         const OpenFolder& folder) const;
     /// The listed regular files whose names match one of `patterns`.
     EntryList MatchingFiles(const std::vector<DirectoryEntry>& listing,
-                            const std::string& folderPath) const;
+                            const OpenFolder& folder) const;
     void BuildPatternList(const std::string& mask);
-    ListedEntry MakeListed(const std::string& name, std::wstring folded, std::string entry) const;
+    ListedEntry MakeListed(const std::string& name, std::wstring folded, std::string entry,
+                           std::uint64_t inode = 0) const;
     std::string Details(std::int64_t size, std::time_t lastWrite) const;
     std::string DateText(std::time_t lastWrite) const;
     void Report(const TNotifyEvent& event);
 
     std::string fileFound;
+    ListedFile foundFile;
+    std::string readFailure;
     bool searchInProgress = false;
     std::vector<std::string> patterns;
     // `patterns` folded for matching, and the mask they were made from.

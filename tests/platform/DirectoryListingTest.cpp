@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "platform/CurrentDir.h"
+#include "platform/OpenFolder.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -39,15 +40,50 @@ TEST(ReadDirectory, WhatCannotBeListedIsEmpty) {
     EXPECT_TRUE(ReadDirectory(dir.Path() + "/" + std::string(5000, 'a') + "/").empty());
 }
 
-TEST(StatusOf, FollowsLinks) {
+TEST(ReadDirectory, GivesTheInodeOfEachEntry) {
+    TempDir dir;
+    WriteFile(dir / "file", "");
+    struct stat status {};
+    ASSERT_EQ(stat((dir / "file").c_str(), &status), 0);
+    const auto entries = ReadDirectory(dir.Path() + "/");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Inode, status.st_ino);
+}
+
+TEST(StatusOf, ReadsTheEntryOfAnOpenFolderWithoutFollowingALink) {
     TempDir dir;
     WriteFile(dir / "file", "12345");
     ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
-    const auto status = StatusOf(dir / "link");
+    const OpenFolder folder(dir.Path());
+    const auto status = StatusOf(folder, "file");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->Size, 5);
-    EXPECT_TRUE(status->IsRegularFile);
-    EXPECT_FALSE(StatusOf(dir / "missing"));
+    EXPECT_EQ(StatusOf(folder, "link")->Size, 4) << "the link's own size: its target's name";
+    EXPECT_FALSE(StatusOf(folder, "missing"));
+    EXPECT_FALSE(StatusOf(OpenFolder(dir / "missing"), "file"));
+}
+
+// A folder that is not there is gone, not failed; one that is there but closed says why.
+TEST(OpenFolder, TellsAGoneFolderFromOneThatCannotBeRead) {
+    TempDir dir;
+    MakeDirs(dir / "sub");
+    WriteFile(dir / "file", "");
+    ASSERT_EQ(symlink("sub", (dir / "link").c_str()), 0);
+    OpenFolder top(dir.Path());
+    ASSERT_TRUE(top.IsOpen());
+    const struct {
+        const char* name;
+        bool open;
+    } cases[] = {{"sub", true}, {"missing", false}, {"file", false}, {"link", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpenFolder sub(top, c.name, dir / c.name);
+        EXPECT_EQ(sub.IsOpen(), c.open);
+        EXPECT_EQ(sub.Failure(), "");
+    }
+    EXPECT_TRUE(OpenFolder(dir / "link").IsOpen()) << "a start folder named by a link is followed";
+    EXPECT_EQ(OpenFolder(dir.Path() + "/" + std::string(5000, 'a')).Failure(),
+              "File name too long");
 }
 
 TEST(GetCurrentDir, NamesTheFolderOrStaysInIt) {

@@ -40,6 +40,9 @@ std::string WalkAsUnprivilegedUser(const std::string& start) {
             events += "found " + s.FileFound() + "\n";
         };
         scanner.OnFileFound = [&](TTreeScanner& s) { events += "file " + s.FileFound() + "\n"; };
+        scanner.OnDirectoryUnreadable = [&](TTreeScanner& s) {
+            events += "unreadable " + s.FileFound() + ": " + s.ReadFailure() + "\n";
+        };
         scanner.OnDirectoryDone = [&](TTreeScanner& s) {
             events += "done " + s.FileFound() + "\n";
         };
@@ -50,7 +53,7 @@ std::string WalkAsUnprivilegedUser(const std::string& start) {
     });
 }
 
-TEST_F(FileSystemTest, UnreadableFolderIsAnEmptyListing) {
+TEST_F(FileSystemTest, UnreadableFolderIsAnEmptyListingThatTellsWhy) {
     MakeDirs(dir / "locked");
     WriteFile(dir / "locked/x.txt", "");
     MakeDirs(dir / "open");
@@ -59,14 +62,18 @@ TEST_F(FileSystemTest, UnreadableFolderIsAnEmptyListing) {
     ASSERT_EQ(chmod((dir / "locked").c_str(), 0300), 0);
     const std::string root = dir.Path() + "/";
     EXPECT_EQ(WalkAsUnprivilegedUser(dir.Path()),
-              "found " + root + "\nfound " + root + "locked/\ndone " + root + "locked/\nfound " +
-                  root + "open/\nfile " + root + "open/y.txt\ndone " + root + "open/y.txt\ndone " +
-                  root + "open/y.txt\n");
+              "found " + root + "\nfound " + root + "locked/\nunreadable " + root +
+                  "locked/: Permission denied\ndone " + root + "locked/\nfound " + root +
+                  "open/\nfile " + root + "open/y.txt\ndone " + root + "open/y.txt\ndone " + root +
+                  "open/y.txt\n");
     EXPECT_EQ(WalkAsUnprivilegedUser(dir / "locked"),
-              "found " + root + "locked/\ndone " + root + "locked/\n");
+              "found " + root + "locked/\nunreadable " + root +
+                  "locked/: Permission denied\ndone " + root + "locked/\n");
 }
 
-TEST_F(FileSystemTest, LinksToFoldersAreNeitherVisitedNorReportedSoCyclesEnd) {
+// A link is neither visited nor reported, whatever it leads to: so a cycle ends, and nothing
+// outside the start folder is reached through one.
+TEST_F(FileSystemTest, LinksAreNeitherVisitedNorReported) {
     MakeDirs(dir / "s");
     WriteFile(dir / "s/a.txt", "");
     ASSERT_EQ(symlink("..", (dir / "s/up.txt").c_str()), 0);
@@ -74,9 +81,31 @@ TEST_F(FileSystemTest, LinksToFoldersAreNeitherVisitedNorReportedSoCyclesEnd) {
     ASSERT_EQ(symlink("a.txt", (dir / "s/link.txt").c_str()), 0);
     ASSERT_EQ(symlink("gone.txt", (dir / "s/dangling.txt").c_str()), 0);
     ASSERT_EQ(mkfifo((dir / "s/pipe.txt").c_str(), 0644), 0);
-    EXPECT_THAT(Walk(dir.Path()),
-                ElementsAre("found T/", "found T/s/", "file T/s/a.txt", "file T/s/link.txt",
-                            "done T/s/link.txt", "done T/s/link.txt"));
+    EXPECT_THAT(Walk(dir.Path()), ElementsAre("found T/", "found T/s/", "file T/s/a.txt",
+                                              "done T/s/a.txt", "done T/s/a.txt"));
+}
+
+// Far below the start the walk keeps no descriptor for the folders above; one whose sub-folder
+// was moved away while it was visited is found again by its names, and its walk goes on.
+TEST_F(FileSystemTest, ADeepWalkGoesOnWhenASubFolderIsMovedAwayDuringItsVisit) {
+    std::string deep = "T";
+    std::string path = dir.Path();
+    for (int level = 0; level < 100; ++level) {
+        path += "/d";
+        deep += "/d";
+    }
+    MakeDirs(path + "/a");
+    MakeDirs(path + "/b");
+    WriteFile(path + "/a/x.txt", "");
+    WriteFile(path + "/b/y.txt", "");
+    std::vector<std::string> files;
+    scanner.OnFileFound = [&](TTreeScanner& s) {
+        files.push_back(log.Short(s.FoundFile().Path));
+        if (files.size() == 1)
+            ASSERT_EQ(rename((path + "/a").c_str(), (dir / "moved").c_str()), 0);
+    };
+    Walk(dir.Path());
+    EXPECT_THAT(files, ElementsAre(deep + "/a/x.txt", deep + "/b/y.txt"));
 }
 
 TEST_F(FileSystemTest, HiddenFoldersAndFilesAreVisited) {
