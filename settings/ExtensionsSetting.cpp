@@ -18,6 +18,10 @@ std::string LoadExtensions(const TOstrel_Registry& store) {
     return store.ReadSetting(Subkey, ValueName, DefaultMask);
 }
 
+std::string LoadExtensionsReadOnly(const TOstrel_Registry& store) {
+    return store.ReadSettingReadOnly(Subkey, ValueName, DefaultMask);
+}
+
 void SaveExtensions(const TOstrel_Registry& store, const std::string& mask) {
     store.WriteSetting(Subkey, ValueName, mask, true);
 }

@@ -15,6 +15,10 @@ inline const std::string DefaultMask = "*.txt,*.htm";
 /// when the stored value is not a text, before anything could be assigned from the result.
 std::string LoadExtensions(const TOstrel_Registry& store);
 
+/// As LoadExtensions, but reads a registry that the user may not write too (see
+/// TOstrel_Registry::ReadSettingReadOnly); for callers that never store the mask.
+std::string LoadExtensionsReadOnly(const TOstrel_Registry& store);
+
 /// Stores `mask` as the value "Extensions" of Section\General, creating the keys as needed.
 /// Throws ERegistryException "Failed to set data for 'Extensions'" when it cannot be stored.
 void SaveExtensions(const TOstrel_Registry& store, const std::string& mask);

@@ -33,10 +33,25 @@ void TOstrel_Registry::SetSection(const std::string& value) {
 
 std::string TOstrel_Registry::ReadSetting(const std::string& subkey, const std::string& name,
                                           const std::string& defaultValue) const {
+    return Read(subkey, name, defaultValue, false);
+}
+
+std::string TOstrel_Registry::ReadSettingReadOnly(const std::string& subkey,
+                                                  const std::string& name,
+                                                  const std::string& defaultValue) const {
+    return Read(subkey, name, defaultValue, true);
+}
+
+std::string TOstrel_Registry::Read(const std::string& subkey, const std::string& name,
+                                   const std::string& defaultValue, bool readOnly) const {
     TRegistry registry;
     registry.SetRootKey(SelectedRoot());
     // A key that cannot be opened leaves none open, and the value test then reports it absent.
-    registry.OpenKey(section + "\\" + subkey, false);
+    const std::string key = section + "\\" + subkey;
+    if (readOnly)
+        registry.OpenKeyReadOnly(key);
+    else
+        registry.OpenKey(key, false);
     return registry.ValueExists(name) ? registry.ReadString(name) : defaultValue;
 }
 

@@ -41,6 +41,11 @@ public:
     std::string ReadSetting(const std::string& subkey, const std::string& name,
                             const std::string& defaultValue) const;
 
+    /// As ReadSetting, but the key is opened for reading only, so that the value is read from a
+    /// registry that the user may not write too; for callers that never write.
+    std::string ReadSettingReadOnly(const std::string& subkey, const std::string& name,
+                                    const std::string& defaultValue) const;
+
     /// Stores `value` as the text value `name` of the key Section\`subkey`, creating that key and
     /// the keys above it first when `canCreate`. Throws ERegistryException "Failed to set data for
     /// '<name>'" when the key is missing and not to be created, or the registry may not be
@@ -51,6 +56,8 @@ public:
 private:
     void UpdateSection();
     RegistryRoot SelectedRoot() const;
+    std::string Read(const std::string& subkey, const std::string& name,
+                     const std::string& defaultValue, bool readOnly) const;
 
     std::string applicationName = "Test";
     std::string company = "Ostrel";
