@@ -50,6 +50,8 @@ const Option options[] = {
     {'k', "keep-date", false,
      [](Reading& r, const std::string&) { r.commandLine.keepDate = true; }},
     {'0', "null", false, [](Reading& r, const std::string&) { r.commandLine.nullEnded = true; }},
+    {0, "stop-on-error", false,
+     [](Reading& r, const std::string&) { r.commandLine.stopOnError = true; }},
     {0, "remove-integration", false,
      [](Reading& r, const std::string&) { r.commandLine.removeIntegration = true; }},
     {'h', "help", false, [](Reading& r, const std::string&) { r.commandLine.showHelp = true; }},
@@ -138,7 +140,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: eolvert-cli [-w | -u] [--normalize] [-m MASK] [-f] [-q] [-k] [-0] [-o F]\n"
-           "                   [--sync] [--] PATH...\n"
+           "                   [--sync] [--stop-on-error] [--] PATH...\n"
            "       eolvert-cli [-w | -u] [--normalize] [-f] -\n"
            "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
@@ -162,6 +164,9 @@ std::string UsageText() {
            "  -k, --keep-date    a converted file keeps its modification and access times\n"
            "  -0, --null         end each path printed on stdout with a NUL, not a newline\n"
            "      --sync         flush each new file to disk before it replaces the old\n"
+           "      --stop-on-error\n"
+           "                     end the run at the first file or folder that cannot be\n"
+           "                     done, leaving the files after it untouched\n"
            "      --remove-integration\n"
            "                     convert nothing; remove the entries that offer the window\n"
            "                     on file managers' context menus and the verbs it wrote in\n"
@@ -170,14 +175,15 @@ std::string UsageText() {
            "  -V, --version      show the version and exit\n"
            "  --                 ends the options, for a file named like \"-u.txt\"\n"
            "\n"
-           "A folder run walks the folder and every folder below it (symbolic links to\n"
-           "folders are not followed), each folder's matching files in name order before\n"
-           "its sub-folders. It never enters or converts the metadata of version control:\n"
-           "entries named .git (folder or file), .hg, .svn, .bzr, _darcs or CVS; a file\n"
-           "PATH is converted wherever it lies. Every file it finds counts in the total; a\n"
-           "file counts as modified when -w converted it, or when -u removed a CR from it\n"
-           "(with --normalize, when a byte changed). A file PATH counts in both only when\n"
-           "it is modified.\n"
+           "A folder run walks the folder and every folder below it, each folder's\n"
+           "matching files in name order before its sub-folders. Symbolic links met on the\n"
+           "way are neither followed nor converted (a link named as PATH is followed), so\n"
+           "nothing outside the folder is touched. It never enters or converts the metadata\n"
+           "of version control: entries named .git (folder or file), .hg, .svn, .bzr, _darcs\n"
+           "or CVS; a file PATH is converted wherever it lies. Every file it finds counts in\n"
+           "the total; a file counts as modified when -w converted it, or when -u removed a\n"
+           "CR from it (with --normalize, when a byte changed). A file PATH counts in both\n"
+           "only when it is modified.\n"
            "\n"
            "A file that holds a NUL byte in its first 8,000 bytes looks binary: it is left\n"
            "alone, with \"eolvert-cli: PATH: skipped, binary\" on stderr, unless -f is\n"
@@ -197,10 +203,17 @@ std::string UsageText() {
            "back, a folder where no file can be made) gets its old content back after an\n"
            "error, but not after a kill.\n"
            "\n"
-           "Exit status: 0 when every PATH was done; 1 when an error ended the run (the\n"
-           "files after it are not touched) or the stored mask could not be read; 2 for bad\n"
-           "usage, a PATH that names nothing or a mask for a folder that gives no pattern\n"
-           "(checked before anything is converted).\n";
+           "A file or folder that cannot be done is named on stderr, as\n"
+           "\"eolvert-cli: PATH: MESSAGE\", and the run goes on with the next one (unless\n"
+           "--stop-on-error). When stdout is closed early (as by \"| head -1\"), the run\n"
+           "ends after the file in hand, which is whole, with \"eolvert-cli: standard\n"
+           "output: Stream write error\" and no counts.\n"
+           "\n"
+           "Exit status: 0 when every PATH was done; 1 when a file or folder could not be\n"
+           "done (each is named), when an error ended the run (the saved list or stdout\n"
+           "could not be written, or --stop-on-error) or the stored mask could not be read;\n"
+           "2 for bad usage, a PATH that names nothing or a mask for a folder that gives no\n"
+           "pattern (checked before anything is converted).\n";
 }
 
 std::string VersionText() {

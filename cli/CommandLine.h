@@ -20,6 +20,9 @@ struct CommandLine {
     bool keepDate = false;
     /// Each path printed on stdout ends with a NUL instead of a newline (-0).
     bool nullEnded = false;
+    /// The first file or folder that cannot be done ends the run, instead of being reported as the
+    /// run goes on.
+    bool stopOnError = false;
     bool showHelp = false;
     bool showVersion = false;
     /// Undo the window's context-menu integration instead of converting; takes no path.

@@ -15,13 +15,17 @@ std::size_t TerminalWidth() {
     return 80;
 }
 
-// The end of `text` that fits in `width` columns, led by "..." when shortened; a character of
-// several bytes is never cut in two.
+// The end of `text` that fits in `width` columns without touching the last one (a terminal wraps
+// there), led by "..." when shortened; a character of several bytes is never cut in two. A
+// terminal too narrow for more shows as much of "..." as fits.
 std::string FitToWidth(const std::string& text, std::size_t width) {
-    if (text.size() < width)
+    const std::size_t room = width > 0 ? width - 1 : 0;
+    if (text.size() <= room)
         return text;
     const std::string lead = "...";
-    std::size_t start = text.size() - (width - 1 - lead.size());
+    if (room <= lead.size())
+        return lead.substr(0, room);
+    std::size_t start = text.size() - (room - lead.size());
     while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
         ++start;
     return lead + text.substr(start);

@@ -8,7 +8,8 @@
 #include <string>
 
 /// What a run of eolvert-cli tells: the path of each modified file on stdout, as given and in
-/// order (and in the saved list, when asked for); progress on a terminal; the counts at the end.
+/// order (and in the saved list, when asked for); each file or folder that could not be done on
+/// stderr; progress on a terminal; the counts at the end.
 class RunReport {
 public:
     /// `saveList` names the list file of -o, or is empty. Each path printed on stdout ends with
@@ -23,18 +24,28 @@ public:
     /// True when `path` names the saved list, which the run must not convert: its lines would be
     /// lost.
     bool IsSavedList(const std::string& path) const;
+    /// True when `file` is the saved list.
+    bool IsSavedList(FileIdentity file) const;
 
     /// `path` was left alone for looking binary: says so on stderr.
     void FileSkippedAsBinary(const std::string& path);
 
-    /// `path` counts as modified. Throws EWriteError when the saved list cannot take it.
+    /// `path` counts as modified. Throws EWriteError when the saved list or stdout cannot take it
+    /// (a reader of stdout that went away included), which ends the run with the file in hand done.
     void FileModified(const std::string& path);
+
+    /// The file or folder `path` could not be done: "eolvert-cli: PATH: MESSAGE" on stderr, after
+    /// what was printed before.
+    void Failed(const std::string& path, const std::string& message);
 
     /// Ends a run that went through: writes "Modifyed : N" and "Total : N" on stderr and closes
     /// the saved list. Throws EWriteError when stdout or the list could not be written.
     void Finish(std::uint64_t modifiedCount, std::uint64_t totalCount);
 
 private:
+    /// "eolvert-cli: PATH: MESSAGE" on stderr, after what was printed before.
+    void Tell(const std::string& path, const std::string& message);
+
     ProgressLine progress;
     std::optional<SavedList> savedList;
     char pathEnd;

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-SavedList::SavedList(const std::string& path) : file(std::fopen(path.c_str(), "wbe")) {
+SavedList::SavedList(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wbe")) {
     struct stat status {};
     if (!file || fstat(fileno(file), &status) != 0)
         throw EFCreateError(path);
@@ -24,7 +24,7 @@ SavedList::~SavedList() {
 void SavedList::Add(const std::string& line) {
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
         std::fwrite("\r\n", 1, 2, file) != 2)
-        throw EWriteError();
+        throw EWriteError(path);
 }
 
 void SavedList::Close() {
@@ -33,5 +33,5 @@ void SavedList::Close() {
     std::FILE* closing = file;
     file = nullptr;
     if (std::fclose(closing) != 0)
-        throw EWriteError();
+        throw EWriteError(path);
 }

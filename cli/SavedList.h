@@ -17,14 +17,18 @@ public:
 
     /// True when `path` names this list file.
     bool IsNamedBy(const std::string& path) const;
+    /// Which file the list is.
+    FileIdentity Identity() const { return identity; }
 
-    /// Adds `line`. Throws EWriteError when it cannot be written.
+    /// Adds `line`. Throws EWriteError naming the list when it cannot be written.
     void Add(const std::string& line);
 
-    /// Writes out what is still buffered and closes the file. Throws EWriteError when that fails.
+    /// Writes out what is still buffered and closes the file. Throws EWriteError naming the list
+    /// when that fails.
     void Close();
 
 private:
+    std::string path;
     std::FILE* file;
     FileIdentity identity;
 };

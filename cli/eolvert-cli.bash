@@ -48,8 +48,8 @@ _eolvert_cli() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --normalize -m --mask -f --force
-            -o --save-list -q --quiet -k --keep-date -0 --null --sync --remove-integration -h --help
-            -V --version --' -- "$cur"))
+            -o --save-list -q --quiet -k --keep-date -0 --null --sync --stop-on-error
+            --remove-integration -h --help -V --version --' -- "$cur"))
         return
     fi
 

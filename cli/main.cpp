@@ -4,6 +4,7 @@
 #include "cli/RemoveIntegration.h"
 #include "cli/RunReport.h"
 #include "convert/StreamFilter.h"
+#include "platform/BrokenPipe.h"
 #include "platform/PlatformError.h"
 #include "platform/StandardStreams.h"
 #include "settings/ExtensionsSetting.h"
@@ -20,10 +21,14 @@ constexpr int exitDone = 0;
 constexpr int exitError = 1;
 constexpr int exitUsage = 2;
 
-int Fail(const char* message) {
+// Reports the error that ended the run, naming `path` where it happened when there is one.
+int Fail(const std::string& path, const char* message) {
     // What was printed before the error goes out before its message.
     std::fflush(stdout);
-    std::fprintf(stderr, "eolvert-cli: %s\n", message);
+    if (path.empty())
+        std::fprintf(stderr, "eolvert-cli: %s\n", message);
+    else
+        std::fprintf(stderr, "eolvert-cli: %s: %s\n", path.c_str(), message);
     return exitError;
 }
 
@@ -34,14 +39,15 @@ int UsageFailure(const char* message) {
 }
 
 // The mask of the folder runs: the one given, else the stored one, which is only read (the
-// command line never writes settings) and only when a folder is to be walked.
+// command line never writes settings, so a registry it may not write serves as well) and only
+// when a folder is to be walked.
 std::optional<std::string> FolderMask(const CommandLine& commandLine,
                                       const std::vector<RunTarget>& targets) {
     if (commandLine.mask)
         return commandLine.mask;
     if (std::none_of(targets.begin(), targets.end(), [](const RunTarget& t) { return t.isFolder; }))
         return std::nullopt;
-    return LoadExtensions(EolvertSettingsStore());
+    return LoadExtensionsReadOnly(EolvertSettingsStore());
 }
 
 std::string StoredMaskProblem(const std::string& mask) {
@@ -79,7 +85,7 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
         }
         RunReport report(!commandLine.quiet, commandLine.saveList,
                          commandLine.nullEnded ? '\0' : '\n');
-        ConversionRun run(commandLine.mode, Options(commandLine), report);
+        ConversionRun run(commandLine.mode, Options(commandLine), commandLine.stopOnError, report);
         for (const RunTarget& target : targets) {
             if (target.isFolder)
                 run.ConvertFolder(target.path, *mask);
@@ -87,17 +93,17 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
                 run.ConvertSingleFile(target.path);
         }
         report.Finish(run.ModifiedCount(), run.TotalCount());
-        return exitDone;
+        return run.AnyFailed() ? exitError : exitDone;
+    } catch (const RunStopped&) {
+        return exitError;
     } catch (const EPlatformError& error) {
-        return Fail(error.what());
+        return Fail(error.Path(), error.what());
     } catch (const std::bad_alloc&) {
-        return Fail(EOutOfMemory().what());
+        return Fail({}, EOutOfMemory().what());
     }
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
+int Main(int argc, char* argv[]) {
     CommandLine commandLine;
     std::vector<RunTarget> targets;
     try {
@@ -116,4 +122,20 @@ int main(int argc, char* argv[]) {
         return exitDone;
     }
     return Run(commandLine, targets);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // A reader of stdout that goes away (as "| head -1" does) ends the run through an error after
+    // the file in hand, not through a signal at some moment of it.
+    IgnoreBrokenPipe();
+    // Whatever else escapes is still a message and a status, never an abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail({}, error.what());
+    } catch (...) {
+        return Fail({}, "unexpected error");
+    }
 }

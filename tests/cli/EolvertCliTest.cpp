@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -107,20 +109,62 @@ TEST(EolvertCli, BadUsageConvertsNothing) {
     }
 }
 
-TEST(EolvertCli, AnErrorEndsTheRunAndLeavesTheFilesAfterIt) {
+// A read-only file (refused even to root) in the middle of a run of single files.
+TEST(EolvertCli, AFileThatCannotBeDoneIsNamedAndTheRunGoesOnUnlessToldToStop) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* out;
+        const char* err;
+        const char* lastContent;
+        const char* list;
+    } cases[] = {
+        {"keep going",
+         {},
+         "a.txt\nc.txt\n",
+         "eolvert-cli: locked.txt: Cannot create file locked.txt\nModifyed : 2\nTotal : 2\n",
+         "c\r\n",
+         "a.txt\r\nc.txt\r\n"},
+        {"stop on error",
+         {"--stop-on-error"},
+         "a.txt\n",
+         "eolvert-cli: locked.txt: Cannot create file locked.txt\n",
+         "c\n",
+         "a.txt\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a\n");
+        WriteFile(dir / "locked.txt", "b\n");
+        chmod((dir / "locked.txt").c_str(), 0444);
+        WriteFile(dir / "c.txt", "c\n");
+        std::vector<std::string> arguments = c.options;
+        for (const char* argument : {"-o", "list.txt", "a.txt", "locked.txt", "c.txt"})
+            arguments.push_back(argument);
+        const Outcome outcome = RunCli(dir, arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(ReadFile(dir / "a.txt"), "a\r\n");
+        EXPECT_EQ(ReadFile(dir / "locked.txt"), "b\n");
+        EXPECT_EQ(ReadFile(dir / "c.txt"), c.lastContent);
+        EXPECT_EQ(ReadFile(dir / "list.txt"), c.list) << "the list holds what was modified";
+    }
+}
+
+// A full disk, as the file size limit gives it, names the file it happened on.
+TEST(EolvertCli, AWriteThatFailsNamesItsFileAndTheRunGoesOn) {
     TempDir dir;
-    WriteFile(dir / "a.txt", "a\n");
-    WriteFile(dir / "locked.txt", "b\n");
-    chmod((dir / "locked.txt").c_str(), 0444);
-    WriteFile(dir / "c.txt", "c\n");
-    const Outcome outcome = RunCli(dir, {"-o", "list.txt", "a.txt", "locked.txt", "c.txt"});
+    WriteFile(dir / "big.txt", std::string(100, '\n'));
+    WriteFile(dir / "small.txt", "s\n");
+    const Outcome outcome =
+        RunProgram(EOLVERT_CLI, dir.Path(), {"big.txt", "small.txt"}, [] { LimitFileSize(150); });
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "a.txt\n");
-    EXPECT_EQ(outcome.err, "eolvert-cli: Cannot create file locked.txt\n");
-    EXPECT_EQ(ReadFile(dir / "a.txt"), "a\r\n");
-    EXPECT_EQ(ReadFile(dir / "locked.txt"), "b\n");
-    EXPECT_EQ(ReadFile(dir / "c.txt"), "c\n");
-    EXPECT_EQ(ReadFile(dir / "list.txt"), "a.txt\r\n") << "the list holds what was modified";
+    EXPECT_EQ(outcome.out, "small.txt\n");
+    EXPECT_EQ(outcome.err, "eolvert-cli: big.txt: Stream write error\nModifyed : 1\nTotal : 1\n");
+    EXPECT_EQ(ReadFile(dir / "big.txt"), std::string(100, '\n'));
+    EXPECT_EQ(ReadFile(dir / "small.txt"), "s\r\n");
 }
 
 TEST(EolvertCli, AListThatCannotBeWrittenFailsTheRunWithoutCounts) {
@@ -130,11 +174,11 @@ TEST(EolvertCli, AListThatCannotBeWrittenFailsTheRunWithoutCounts) {
     // Room for the converted file and the error message, not for the list's line; the printed
     // path goes where no limit applies.
     const Outcome outcome = RunProgram(EOLVERT_CLI, dir.Path(), {"-o", "list.txt", name}, [] {
-        LimitFileSize(40);
+        LimitFileSize(48);
         dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
     });
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "eolvert-cli: Stream write error\n");
+    EXPECT_EQ(outcome.err, "eolvert-cli: list.txt: Stream write error\n");
     EXPECT_EQ(ReadFile(dir / name), "a\r\n");
 }
 
@@ -143,7 +187,7 @@ TEST(EolvertCli, AListThatCannotBeCreatedStopsTheRunBeforeItStarts) {
     WriteFile(dir / "a.txt", "a\n");
     const Outcome outcome = RunCli(dir, {"-o", "no/such/list.txt", "a.txt"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "eolvert-cli: Cannot create file no/such/list.txt\n");
+    EXPECT_EQ(outcome.err, "eolvert-cli: no/such/list.txt: Cannot create file no/such/list.txt\n");
     EXPECT_EQ(ReadFile(dir / "a.txt"), "a\n");
 }
 
@@ -263,14 +307,67 @@ TEST_F(FolderRun, TheSavedListIsNeitherConvertedNorCounted) {
     EXPECT_EQ(ReadFile(dir / "tree/b/list.txt"), "tree/Y.htm\r\n");
 }
 
-TEST_F(FolderRun, AnErrorEndsTheRunAtThatFile) {
+TEST_F(FolderRun, AFileThatCannotBeDoneIsNamedAndTheWalkGoesOnUnlessToldToStop) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* out;
+        const char* err;
+        const char* afterIt;
+    } cases[] = {
+        {"keep going",
+         {},
+         "tree/z.txt\ntree/b/1.txt\n",
+         "eolvert-cli: tree/A/deep/3.TXT: Cannot create file tree/A/deep/3.TXT\n"
+         "Modifyed : 2\nTotal : 3\n",
+         "1\r\n"},
+        {"stop on error",
+         {"--stop-on-error"},
+         "tree/z.txt\n",
+         "eolvert-cli: tree/A/deep/3.TXT: Cannot create file tree/A/deep/3.TXT\n",
+         "1\n"},
+    };
     chmod((dir / "tree/A/deep/3.TXT").c_str(), 0444);
-    const Outcome outcome = RunCli(dir, {"-m", "*.txt", "tree"});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "tree/z.txt\n");
-    EXPECT_EQ(outcome.err, "eolvert-cli: Cannot create file tree/A/deep/3.TXT\n");
-    EXPECT_EQ(ReadFile(dir / "tree/A/deep/3.TXT"), "3\n");
-    EXPECT_EQ(ReadFile(dir / "tree/b/1.txt"), "1\n") << "the files after it are not touched";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "tree/z.txt", "z\n");
+        WriteFile(dir / "tree/b/1.txt", "1\n");
+        std::vector<std::string> arguments = c.options;
+        for (const char* argument : {"-m", "*.txt", "tree"})
+            arguments.push_back(argument);
+        const Outcome outcome = RunCli(dir, arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(ReadFile(dir / "tree/A/deep/3.TXT"), "3\n");
+        EXPECT_EQ(ReadFile(dir / "tree/b/1.txt"), c.afterIt);
+    }
+}
+
+// The stored mask is read even where the registry may not be written: a file that grants write
+// permission to nobody (which root is refused too), or a link to such a file.
+TEST_F(FolderRun, AStoredMaskThatMayNotBeWrittenIsStillUsed) {
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a link" : "the file itself");
+        const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Eolvert\\"
+                                 "General]\n\"Extensions\"=\"*.md\"\n";
+        const std::string hive = HivePath("HKEY_CURRENT_USER");
+        std::filesystem::remove(hive);
+        if (throughLink) {
+            WriteFile(configHome / "dotfile.reg", text);
+            chmod((configHome / "dotfile.reg").c_str(), 0444);
+            MakeDirs(configHome / "eolvert/registry");
+            ASSERT_EQ(symlink((configHome / "dotfile.reg").c_str(), hive.c_str()), 0);
+        } else {
+            StoreHive("HKEY_CURRENT_USER", text);
+            chmod(hive.c_str(), 0444);
+        }
+        WriteFile(dir / "tree/A/2.md", "2\n");
+        const Outcome outcome = RunCli(dir, {"-q", "tree"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "tree/A/2.md\n");
+        EXPECT_EQ(ReadFile(dir / "tree/z.txt"), "z\n");
+    }
 }
 
 TEST(EolvertCli, HelpAndVersion) {
@@ -425,6 +522,89 @@ TEST(EolvertCli, ProgressOnlyOnATerminalAndNotWithQuiet) {
                 << "the progress line was cleared";
         }
     }
+}
+
+// However narrow the terminal, the progress line never fills its last column, and the run goes
+// through.
+TEST(EolvertCli, ProgressFitsEveryTerminalWidth) {
+    for (const unsigned short width : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(width);
+        TempDir dir;
+        MakeDirs(dir / "a long folder name");
+        // Already with CR LF, so that no modified path comes between the drawings and the counts.
+        WriteFile(dir / "a long folder name/a.txt", "a\r\n");
+        int terminal = -1;
+        const winsize size{24, width, 0, 0};
+        const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+        if (child == 0)
+            ExecProgram(EOLVERT_CLI, {"-m", "*.txt", dir.Path()});
+        std::string shown;
+        char chunk[256];
+        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
+            shown.append(chunk, static_cast<std::size_t>(got));
+        close(terminal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+        // Each drawing starts by clearing the line; what follows the last one is the counts.
+        const std::string clear = "\r\033[K";
+        std::vector<std::string> drawn;
+        for (std::size_t at = shown.find(clear); at != std::string::npos;) {
+            const std::size_t next = shown.find(clear, at + clear.size());
+            drawn.push_back(shown.substr(at + clear.size(), next - at - clear.size()));
+            at = next;
+        }
+        ASSERT_GE(drawn.size(), 2u) << shown;
+        EXPECT_EQ(drawn.back(), "Modifyed : 0\r\nTotal : 1\r\n");
+        for (std::size_t i = 0; i + 1 < drawn.size(); ++i)
+            EXPECT_LE(drawn[i].size(), width - 1u) << drawn[i];
+    }
+}
+
+// "| head -1": the reader goes away after the first line. The run ends cleanly at the next file
+// it would list, and every file is whole, old or new.
+TEST(EolvertCli, AReaderOfStdoutThatGoesAwayEndsTheRunWithEveryFileWhole) {
+    TempDir dir;
+    MakeDirs(dir / "tree");
+    constexpr int files = 3000;
+    for (int i = 0; i < files; ++i)
+        WriteFile(dir / ("tree/file-" + std::to_string(i) + ".txt"), "line\n");
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const int err = memfd_create("stderr", MFD_CLOEXEC);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(channel[1], STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        close(channel[0]);
+        close(channel[1]);
+        ExecProgram(EOLVERT_CLI, {"-q", "-m", "*.txt", dir / "tree"});
+    }
+    close(channel[1]);
+    char byte = 0;
+    while (read(channel[0], &byte, 1) == 1 && byte != '\n') {
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string message(256, '\0');
+    message.resize(static_cast<std::size_t>(pread(err, message.data(), message.size(), 0)));
+    close(err);
+    EXPECT_EQ(message, "eolvert-cli: standard output: Stream write error\n");
+    int converted = 0;
+    for (int i = 0; i < files; ++i) {
+        const std::string content = ReadFile(dir / ("tree/file-" + std::to_string(i) + ".txt"));
+        EXPECT_TRUE(content == "line\n" || content == "line\r\n") << i;
+        converted += content == "line\r\n";
+    }
+    EXPECT_GT(converted, 0);
+    EXPECT_LT(converted, files) << "the run went on without a reader";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "tree"),
+                            std::filesystem::directory_iterator()),
+              files)
+        << "nothing left beside the files";
 }
 
 } // namespace

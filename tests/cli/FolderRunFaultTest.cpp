@@ -94,30 +94,50 @@ TEST(FolderRunFaults, ALinkCycleOfFoldersEndsAndEachFileIsConvertedOnce) {
     EXPECT_EQ(ReadFile(dir / "tree/a/1.txt"), "1\r\n");
 }
 
-// Root reads every folder, so the run is made as the unprivileged user that owns the tree.
-TEST(FolderRunFaults, FoldersThatCannotBeReadInTheMiddleOfATreeAreSkipped) {
-    TempDir dir;
-    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-    const std::string tree = dir / "tree";
-    for (const char* name : {"a", "no-access", "names-only", "z"}) {
-        MakeDirs(tree + "/" + name);
-        WriteFile(tree + "/" + name + "/" + name + ".txt", "x\n");
+// Root reads every folder, so root makes the run as the unprivileged user that owns the tree.
+TEST(FolderRunFaults, FoldersThatCannotBeReadAreNamedAndTheRunGoesOn) {
+    const struct {
+        const char* name;
+        const char* start;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"in the middle of a tree", "tree", "tree/a/a.txt\ntree/z/z.txt\n",
+         "eolvert-cli: tree/names-only/names-only.txt: Cannot open file "
+         "tree/names-only/names-only.txt\n"
+         "eolvert-cli: tree/no-access/: cannot read folder: Permission denied\n"
+         "Modifyed : 2\nTotal : 3\n"},
+        {"the start folder", "tree/no-access", "",
+         "eolvert-cli: tree/no-access/: cannot read folder: Permission denied\n"
+         "Modifyed : 0\nTotal : 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+        const std::string tree = dir / "tree";
+        for (const char* name : {"a", "no-access", "names-only", "z"}) {
+            MakeDirs(tree + "/" + name);
+            WriteFile(tree + "/" + name + "/" + name + ".txt", "x\n");
+        }
+        const bool root = geteuid() == 0;
+        if (root)
+            ASSERT_EQ(std::system(("chown -R 65534:65534 " + tree).c_str()), 0);
+        ASSERT_EQ(chmod((tree + "/no-access").c_str(), 0), 0);
+        // Its names can be listed, but nothing in it can be reached.
+        ASSERT_EQ(chmod((tree + "/names-only").c_str(), 0444), 0);
+
+        const ProgramOutcome outcome = RunCli(dir.Path(), {"-q", "-m", "*.txt", c.start},
+                                              root ? BecomeNobody : std::function<void()>());
+
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+        chmod((tree + "/no-access").c_str(), 0755);
+        chmod((tree + "/names-only").c_str(), 0755);
+        EXPECT_EQ(ReadFile(tree + "/no-access/no-access.txt"), "x\n");
+        EXPECT_EQ(ReadFile(tree + "/names-only/names-only.txt"), "x\n");
     }
-    ASSERT_EQ(std::system(("chown -R 65534:65534 " + tree).c_str()), 0);
-    ASSERT_EQ(chmod((tree + "/no-access").c_str(), 0), 0);
-    // Its names can be listed, but nothing in it can be reached.
-    ASSERT_EQ(chmod((tree + "/names-only").c_str(), 0444), 0);
-
-    const ProgramOutcome outcome = RunCli(dir.Path(), {"-q", "-m", "*.txt", "tree"}, BecomeNobody);
-
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "tree/a/a.txt\ntree/z/z.txt\n");
-    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), "Modifyed : 2");
-    chmod((tree + "/no-access").c_str(), 0755);
-    chmod((tree + "/names-only").c_str(), 0755);
-    EXPECT_EQ(ReadFile(tree + "/no-access/no-access.txt"), "x\n");
-    EXPECT_EQ(ReadFile(tree + "/names-only/names-only.txt"), "x\n");
-    EXPECT_EQ(ReadFile(tree + "/z/z.txt"), "x\r\n");
 }
 
 TEST(FolderRunFaults, OddNamesAreConvertedAndShownAsTheyAre) {
@@ -144,11 +164,12 @@ TEST(FolderRunFaults, OddNamesAreConvertedAndShownAsTheyAre) {
 }
 
 // A file at the bottom of a chain of folders deeper than a path can name, made and removed step by
-// step from folder to folder.
+// step from folder to folder, holding few folders open at a time.
 class DeepFile {
 public:
-    DeepFile(const std::string& top, int depth, const std::string& content)
-        : top(top), depth(depth) {
+    DeepFile(const std::string& top, const std::string& component, int depth,
+             const std::string& content)
+        : top(top), component(component), depth(depth) {
         int folder = open(top.c_str(), O_DIRECTORY);
         for (int level = 0; level < depth; ++level) {
             mkdirat(folder, component.c_str(), 0755);
@@ -163,9 +184,14 @@ public:
         close(file);
     }
     ~DeepFile() {
-        close(bottom);
-        const int folder = open(top.c_str(), O_DIRECTORY);
-        RemoveBelow(folder, depth);
+        unlinkat(bottom, name, 0);
+        int folder = bottom;
+        for (int level = 0; level < depth; ++level) {
+            const int parent = openat(folder, "..", O_DIRECTORY);
+            close(folder);
+            unlinkat(parent, component.c_str(), AT_REMOVEDIR);
+            folder = parent;
+        }
         close(folder);
     }
     DeepFile(const DeepFile&) = delete;
@@ -188,97 +214,98 @@ public:
     }
 
 private:
-    void RemoveBelow(int folder, int levels) const {
-        if (levels == 0) {
-            unlinkat(folder, name, 0);
-            return;
-        }
-        const int next = openat(folder, component.c_str(), O_DIRECTORY);
-        RemoveBelow(next, levels - 1);
-        close(next);
-        unlinkat(folder, component.c_str(), AT_REMOVEDIR);
-    }
-
     static constexpr const char* name = "deep.txt";
-    const std::string component = std::string(250, 'd');
     std::string top;
+    std::string component;
     int depth;
     int bottom;
 };
 
-TEST(FolderRunFaults, FilesDeeperThanAPathCanNameAreLeftAlone) {
+TEST(FolderRunFaults, ATreeDeeperThanAPathCanNameIsConvertedToItsLastFile) {
     TempDir dir;
     MakeDirs(dir / "tree");
     WriteFile(dir / "tree/top.txt", "t\n");
-    const DeepFile deep(dir / "tree", 20, "d\n");
+    const DeepFile deep(dir / "tree", "d", 2500, "d\n");
     const std::string deepPath = deep.PathFrom("tree");
     ASSERT_GT(deepPath.size(), static_cast<std::size_t>(PATH_MAX));
 
     const ProgramOutcome folderRun = RunCli(dir.Path(), {"-q", "-m", "*.txt", "tree"});
-    const ProgramOutcome single = RunCli(dir.Path(), {deepPath});
 
-    EXPECT_EQ(folderRun.status, 0);
-    EXPECT_EQ(folderRun.out, "tree/top.txt\n");
+    EXPECT_EQ(folderRun.status, 0) << folderRun.err.substr(0, 200);
+    EXPECT_EQ(folderRun.out, "tree/top.txt\n" + deepPath + "\n");
+    EXPECT_EQ(folderRun.err, "Modifyed : 2\nTotal : 2\n");
+    EXPECT_EQ(deep.Content(), "d\r\n");
+
+    // Named on its own, the path is too long for the system to take.
+    const ProgramOutcome single = RunCli(dir.Path(), {deepPath});
     EXPECT_EQ(single.status, 2);
     EXPECT_TRUE(single.err.starts_with("eolvert-cli: " + deepPath +
                                        ": cannot be reached: File name too long\n"))
         << single.err.substr(single.err.size() - 100);
-    EXPECT_EQ(deep.Content(), "d\n");
+    EXPECT_EQ(deep.Content(), "d\r\n");
 }
 
 // The run converts each file as the walk reports it, after the whole folder was listed: in
-// between, another program may take the file away or put something else in its place.
-TEST(FolderRunFaults, AFileGoneOrReplacedSinceTheListingIsHandledAsItIsNow) {
+// between, another program may take the file away or put something else in its place. Whatever
+// takes the name is left alone, and so is anything a link in its place leads to.
+TEST(FolderRunFaults, AFileGoneOrReplacedSinceTheListingIsLeftAlone) {
     const struct {
         const char* name;
         std::function<void(const std::string& path)> change;
-        bool converted;
-        const char* content;
+        const char* readThere; // what the name reads afterwards; nullptr: no file
     } cases[] = {
-        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, false, nullptr},
+        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, nullptr},
         {"a FIFO now",
          [](const std::string& path) {
              unlink(path.c_str());
              mkfifo(path.c_str(), 0644);
          },
-         false, nullptr},
+         nullptr},
         {"a folder now",
          [](const std::string& path) {
              unlink(path.c_str());
              mkdir(path.c_str(), 0755);
          },
-         false, nullptr},
+         nullptr},
         {"another file now",
          [](const std::string& path) {
              WriteFile(path + ".new", "new\n");
              rename((path + ".new").c_str(), path.c_str());
          },
-         true, "new\r\n"},
+         "new\n"},
+        {"a link to another file now",
+         [](const std::string& path) {
+             unlink(path.c_str());
+             symlink("../outside.txt", path.c_str());
+         },
+         "outside\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteFile(dir / "a.txt", "a\n");
-        WriteFile(dir / "b.txt", "b\n");
+        MakeDirs(dir / "tree");
+        WriteFile(dir / "tree/a.txt", "a\n");
+        WriteFile(dir / "tree/b.txt", "b\n");
+        WriteFile(dir / "outside.txt", "outside\n");
         TTreeScanner scanner;
         scanner.FileMask = "*.txt";
-        scanner.InitialDirectory = dir.Path();
+        scanner.InitialDirectory = dir / "tree";
         WorkBuffer workBuffer;
         std::vector<bool> verdicts;
         scanner.OnFileFound = [&](TTreeScanner& sender) {
             verdicts.push_back(
-                ConvertFile(sender.FileFound(), ConversionMode::UnixToWindows, workBuffer));
+                ConvertFile(sender.FoundFile(), ConversionMode::UnixToWindows, workBuffer));
             if (verdicts.size() == 1)
-                c.change(dir / "b.txt");
+                c.change(dir / "tree/b.txt");
         };
 
         scanner.Search();
 
-        EXPECT_EQ(verdicts, (std::vector<bool>{true, c.converted}));
-        if (c.content) {
-            EXPECT_EQ(ReadFile(dir / "b.txt"), c.content);
-        }
-        EXPECT_EQ(access((dir / "b.txt.new").c_str(), F_OK), -1);
+        EXPECT_EQ(verdicts, (std::vector<bool>{true, false}));
+        EXPECT_EQ(ReadFile(dir / "outside.txt"), "outside\n");
+        if (c.readThere)
+            EXPECT_EQ(ReadFile(dir / "tree/b.txt"), c.readThere);
+        EXPECT_EQ(access((dir / "tree/b.txt.new").c_str(), F_OK), -1);
     }
 }
 

@@ -99,6 +99,9 @@ TEST_F(Ostrel_RegistryTest, ASettingTheUserMayNotWriteCountsAsAbsent) {
     TOstrel_Registry store;
     store.SetRootKey(rkHKEY_LOCAL_MACHINE);
     EXPECT_EQ(store.ReadSetting("General", "v", "default"), "default");
+    EXPECT_EQ(store.ReadSettingReadOnly("General", "v", "default"), "stored")
+        << "read-only access reads it";
+    EXPECT_EQ(store.ReadSettingReadOnly("General", "missing", "default"), "default");
     EXPECT_EQ(RegistryErrorOf([&] { store.WriteSetting("General", "v", "x", true); }),
               "Failed to set data for 'v'");
 }
