@@ -27,7 +27,9 @@
 /// The new file's name before the rename is TemporaryNameFor the old one. Killed in the moment
 /// between the naming and the rename (or, where the file must be named at once, while it is
 /// written), the process leaves it behind; the next rewrite of the same file removes it, once no
-/// living process holds it.
+/// living process holds it. Only such a leftover is removed (a regular file with no other name, of
+/// the file's owner or of this process's user): whatever else the folder's owner puts under that
+/// name is neither followed, opened for writing nor removed, and the rewrite fails instead.
 class FileRewriter final : public ByteSink {
 public:
     /// Prepares to rewrite `path`, read before as `original`, whose extended attributes the new

@@ -9,7 +9,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -213,18 +215,78 @@ TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
 
 // A kill between naming the new file and renaming it over the old leaves the new file behind under
 // its temporary name; the next rewrite of that file removes it, unless a living process holds it.
-TEST(WriteBack, NewFileLeftByAKilledRewriteIsRemovedByTheNextOne) {
-    TempDir dir;
-    const std::string path = dir / "a.txt";
-    WriteFile(path, "a\nb\n");
-    const std::string leftover = dir / TemporaryNameFor("a.txt", FileIdentity::Of(Status(path)));
-    WriteFile(leftover, "a\r\nb\r\n");
-    WorkBuffer workBuffer;
+// Anything else under that name, which the owner of a folder may put there, is neither followed,
+// opened for writing nor removed: the rewrite fails and everything stays as it was.
+TEST(WriteBack, TheHiddenNameIsTakenBackOnlyFromALeftoverOfOurOwn) {
+    const struct {
+        const char* name;
+        // Puts something under the hidden name `hidden`; `outside` is a file elsewhere.
+        std::function<void(const std::string& hidden, const std::string& outside)> plant;
+        bool converted;
+        bool needsRoot;
+    } cases[] = {
+        {"a leftover of ours",
+         [](const std::string& hidden, const std::string&) { WriteFile(hidden, "a\r\n"); }, true,
+         false},
+        {"a link to a file elsewhere",
+         [](const std::string& hidden, const std::string& outside) {
+             ASSERT_EQ(symlink(outside.c_str(), hidden.c_str()), 0);
+         },
+         false, false},
+        {"a FIFO",
+         [](const std::string& hidden, const std::string&) {
+             ASSERT_EQ(mkfifo(hidden.c_str(), 0644), 0);
+         },
+         false, false},
+        {"a folder",
+         [](const std::string& hidden, const std::string&) {
+             MakeDirs(hidden);
+             WriteFile(hidden + "/kept", "kept\n");
+         },
+         false, false},
+        {"a second name of a file elsewhere",
+         [](const std::string& hidden, const std::string& outside) {
+             ASSERT_EQ(link(outside.c_str(), hidden.c_str()), 0);
+         },
+         false, false},
+        {"another user's file",
+         [](const std::string& hidden, const std::string&) {
+             WriteFile(hidden, "theirs\n");
+             ASSERT_EQ(chown(hidden.c_str(), nobody, nobody), 0);
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) {
+            std::cout << "skipped row \"" << c.name
+                      << "\": needs root to own a file of another user\n";
+            continue;
+        }
+        TempDir dir;
+        MakeDirs(dir / "tree");
+        const std::string path = dir / "tree/a.txt";
+        WriteFile(path, "a\nb\n");
+        const std::string outside = dir / "outside.txt";
+        WriteFile(outside, "outside\n");
+        const std::string hidden =
+            dir / ("tree/" + TemporaryNameFor("a.txt", FileIdentity::Of(Status(path))));
+        c.plant(hidden, outside);
+        const struct stat planted = Status(hidden);
+        WorkBuffer workBuffer;
 
-    EXPECT_TRUE(ConvertFile(path, toWindows, workBuffer));
-
-    EXPECT_EQ(ReadFile(path), "a\r\nb\r\n");
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.txt"});
+        if (c.converted) {
+            EXPECT_TRUE(ConvertFile(path, toWindows, workBuffer));
+            EXPECT_EQ(Entries(dir / "tree"), std::vector<std::string>{"a.txt"});
+        } else {
+            EXPECT_THROW(ConvertFile(path, toWindows, workBuffer), EWriteError);
+            const struct stat after = Status(hidden);
+            EXPECT_EQ(after.st_ino, planted.st_ino);
+            EXPECT_EQ(after.st_mode, planted.st_mode);
+            EXPECT_EQ(ReadFile(path), "a\nb\n");
+        }
+        EXPECT_EQ(ReadFile(outside), "outside\n");
+    }
 }
 
 TEST(WriteBack, NewFileThatAnotherProcessWritesIsLeftToIt) {
