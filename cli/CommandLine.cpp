@@ -21,6 +21,20 @@ struct Reading {
     }
 };
 
+// The most files converted at once: beyond the processors there are, more only wait for the disk.
+constexpr unsigned maxJobs = 1024;
+
+unsigned JobCount(const std::string& value) {
+    const bool digits =
+        !value.empty() && value.size() <= 4 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const unsigned count = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
+    if (count < 1 || count > maxJobs)
+        throw UsageError("the number of jobs \"" + value + "\" is no whole number from 1 to " +
+                         std::to_string(maxJobs));
+    return count;
+}
+
 struct Option {
     char shortName; // 0 for none
     const char* longName;
@@ -50,6 +64,8 @@ const Option options[] = {
     {'k', "keep-date", false,
      [](Reading& r, const std::string&) { r.commandLine.keepDate = true; }},
     {'0', "null", false, [](Reading& r, const std::string&) { r.commandLine.nullEnded = true; }},
+    {'j', "jobs", true,
+     [](Reading& r, const std::string& value) { r.commandLine.jobs = JobCount(value); }},
     {0, "stop-on-error", false,
      [](Reading& r, const std::string&) { r.commandLine.stopOnError = true; }},
     {0, "remove-integration", false,
@@ -140,7 +156,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: eolvert-cli [-w | -u] [--normalize] [-m MASK] [-f] [-q] [-k] [-0] [-o F]\n"
-           "                   [--sync] [--stop-on-error] [--] PATH...\n"
+           "                   [-j N] [--sync] [--stop-on-error] [--] PATH...\n"
            "       eolvert-cli [-w | -u] [--normalize] [-f] -\n"
            "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
@@ -163,10 +179,14 @@ std::string UsageText() {
            "  -q, --quiet        no progress display\n"
            "  -k, --keep-date    a converted file keeps its modification and access times\n"
            "  -0, --null         end each path printed on stdout with a NUL, not a newline\n"
+           "  -j, --jobs N       convert N files of a folder run at once (1 to 1024; the\n"
+           "                     default is the number of processors the run may use);\n"
+           "                     everything is printed in the walk's order all the same\n"
            "      --sync         flush each new file to disk before it replaces the old\n"
            "      --stop-on-error\n"
            "                     end the run at the first file or folder that cannot be\n"
-           "                     done, leaving the files after it untouched\n"
+           "                     done, leaving the files after it untouched (one file is\n"
+           "                     converted at a time)\n"
            "      --remove-integration\n"
            "                     convert nothing; remove the entries that offer the window\n"
            "                     on file managers' context menus and the verbs it wrote in\n"
@@ -206,8 +226,9 @@ std::string UsageText() {
            "A file or folder that cannot be done is named on stderr, as\n"
            "\"eolvert-cli: PATH: MESSAGE\", and the run goes on with the next one (unless\n"
            "--stop-on-error). When stdout is closed early (as by \"| head -1\"), the run\n"
-           "ends after the file in hand, which is whole, with \"eolvert-cli: standard\n"
-           "output: Stream write error\" and no counts.\n"
+           "ends after the files in hand, which are whole (with -j, files converted but\n"
+           "not yet printed are among them), with \"eolvert-cli: standard output: Stream\n"
+           "write error\" and no counts.\n"
            "\n"
            "Exit status: 0 when every PATH was done; 1 when a file or folder could not be\n"
            "done (each is named), when an error ended the run (the saved list or stdout\n"

@@ -23,6 +23,9 @@ struct CommandLine {
     /// The first file or folder that cannot be done ends the run, instead of being reported as the
     /// run goes on.
     bool stopOnError = false;
+    /// How many files a folder run converts at once (-j); none given: as many as there are
+    /// processors to run on.
+    std::optional<unsigned> jobs;
     bool showHelp = false;
     bool showVersion = false;
     /// Undo the window's context-menu integration instead of converting; takes no path.

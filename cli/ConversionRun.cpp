@@ -3,28 +3,47 @@
 #include "platform/PlatformError.h"
 #include "treescan/TreeScan.h"
 
+#include <memory>
 #include <new>
 
+namespace {
+
+// Files waiting for a worker, per worker: enough that a worker never waits for the walk, few
+// enough that the folders they hold open stay far inside the limit on open files.
+constexpr std::size_t pendingPerWorker = 16;
+
+unsigned WorkersFor(unsigned jobs, bool stopOnError) {
+    return stopOnError || jobs <= 1 ? 0 : jobs;
+}
+
+} // namespace
+
 ConversionRun::ConversionRun(ConversionMode mode, const ConvertOptions& options, bool stopOnError,
-                             RunReport& report)
-    : mode(mode), options(options), stopOnError(stopOnError), report(report) {}
+                             unsigned jobs, RunReport& report)
+    : mode(mode), options(options), stopOnError(stopOnError), report(report),
+      jobs(WorkersFor(jobs, stopOnError), pendingPerWorker * jobs) {}
 
 template <typename Convert>
-bool ConversionRun::ConvertOne(const std::string& path, Convert&& convert) {
-    ConvertOutcome outcome = ConvertOutcome::NotModified;
+ConversionRun::FileResult ConversionRun::Attempt(const std::string& path, Convert&& convert) {
     try {
-        outcome = convert();
+        return {convert(), std::nullopt};
     } catch (const EPlatformError& error) {
         // The error names where it happened; one that names nothing happened to the file in hand.
-        Failed(error.Path().empty() ? path : error.Path(), error.what());
-        return false;
+        return {ConvertOutcome::NotModified,
+                std::pair(error.Path().empty() ? path : error.Path(), std::string(error.what()))};
     } catch (const std::bad_alloc&) {
-        Failed(path, EOutOfMemory().what());
+        return {ConvertOutcome::NotModified, std::pair(path, std::string(EOutOfMemory().what()))};
+    }
+}
+
+bool ConversionRun::Account(const std::string& path, const FileResult& result) {
+    if (result.failure) {
+        Failed(result.failure->first, result.failure->second);
         return false;
     }
-    if (outcome == ConvertOutcome::SkippedBinary)
+    if (result.outcome == ConvertOutcome::SkippedBinary)
         report.FileSkippedAsBinary(path);
-    if (outcome != ConvertOutcome::Modified)
+    if (result.outcome != ConvertOutcome::Modified)
         return false;
     ++modifiedCount;
     report.FileModified(path);
@@ -39,34 +58,67 @@ void ConversionRun::Failed(const std::string& path, const std::string& message) 
 }
 
 void ConversionRun::ConvertSingleFile(const std::string& path) {
+    // Alone: a file PATH may be one of the files that a folder run before or after it converts.
+    jobs.Finish();
     report.ShowProgress(path, modifiedCount, totalCount);
     if (report.IsSavedList(path))
         return;
-    // A single file counts in the total only when it is modified.
-    if (ConvertOne(path, [&] { return ConvertFileWithOutcome(path, mode, workBuffer, options); }))
-        ++totalCount;
+    jobs.Add([this, path](WorkBuffer& workBuffer) {
+        FileResult result =
+            Attempt(path, [&] { return ConvertFileWithOutcome(path, mode, workBuffer, options); });
+        return OrderedJobs::Then([this, result = std::move(result), path] {
+            // A single file counts in the total only when it is modified.
+            if (Account(path, result))
+                ++totalCount;
+        });
+    });
+    jobs.Finish();
 }
 
 void ConversionRun::ConvertFolder(const std::string& folder, const std::string& mask) {
     TTreeScanner scanner;
     scanner.FileMask = mask;
     scanner.InitialDirectory = folder;
-    std::string folderBeingWalked;
+    // The folder being walked, as progress shows it, and held open for the files listed in it
+    // until the last of them is converted, wherever the walk is by then.
+    std::shared_ptr<const std::string> folderBeingWalked;
+    std::shared_ptr<const OpenFolder> heldFolder;
     scanner.OnDirectoryFound = [&](TTreeScanner& sender) {
-        folderBeingWalked = sender.FileFound();
-        report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
+        folderBeingWalked = std::make_shared<const std::string>(sender.FileFound());
+        heldFolder.reset();
+        jobs.AddStep([this, where = folderBeingWalked] {
+            report.ShowProgress(*where, modifiedCount, totalCount);
+        });
     };
     scanner.OnDirectoryUnreadable = [&](TTreeScanner& sender) {
-        Failed(sender.FileFound(), "cannot read folder: " + sender.ReadFailure());
+        jobs.AddStep([this, where = sender.FileFound(), why = sender.ReadFailure()] {
+            Failed(where, "cannot read folder: " + why);
+        });
     };
     scanner.OnFileFound = [&](TTreeScanner& sender) {
-        const ListedFile& file = sender.FoundFile();
-        if (report.IsSavedList(file.Identity))
+        const ListedFile& found = sender.FoundFile();
+        if (report.IsSavedList(found.Identity))
             return;
-        ++totalCount;
-        report.ShowProgress(folderBeingWalked, modifiedCount, totalCount);
-        ConvertOne(file.Path,
-                   [&] { return ConvertFileWithOutcome(file, mode, workBuffer, options); });
+        if (!heldFolder)
+            heldFolder = found.Folder->HeldCopy();
+        jobs.Add(
+            [this, file = ListedFile{heldFolder.get(), found.Name, found.Identity, found.Path},
+             folder = heldFolder, where = folderBeingWalked](WorkBuffer& workBuffer) {
+                FileResult result = Attempt(file.Path, [&] {
+                    return ConvertFileWithOutcome(file, mode, workBuffer, options);
+                });
+                return OrderedJobs::Then(
+                    [this, result = std::move(result), path = file.Path, where] {
+                        ++totalCount;
+                        report.ShowProgress(*where, modifiedCount, totalCount);
+                        Account(path, result);
+                    });
+            },
+            found.Identity);
     };
     scanner.Search();
+}
+
+void ConversionRun::Finish() {
+    jobs.Finish();
 }

@@ -1,25 +1,34 @@
 #pragma once
 
+#include "cli/OrderedJobs.h"
 #include "cli/RunReport.h"
 #include "convert/LineEndingConverter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 /// Thrown when a run ends at a file or folder that could not be done, which was reported already.
 struct RunStopped {};
 
 /// The conversions of one eolvert-cli run: converts the files it is given in one direction, adds
 /// up the counts over all of them and tells `report` about each file (a file skipped as binary
-/// included). One WorkBuffer serves every file. The saved list is never converted, nor counted.
+/// included). The saved list is never converted, nor counted.
+///
+/// A folder run converts up to `jobs` files at once, each worker with a WorkBuffer of its own,
+/// while the walk goes on; whatever is reported comes in the walk's order, exactly as when the
+/// files are converted one after another. A file PATH is converted alone.
 ///
 /// A file that cannot be converted, or a folder that cannot be read, is reported with its path and
-/// the run goes on with the next; with `stopOnError` the run ends there instead, by RunStopped.
-/// What the report itself fails at (stdout, the saved list) passes through and ends the run.
+/// the run goes on with the next; with `stopOnError` the run converts one file at a time and ends
+/// there instead, by RunStopped, so that the files after it stay untouched. What the report itself
+/// fails at (stdout, the saved list) passes through and ends the run; the files being converted at
+/// that moment are finished first.
 class ConversionRun {
 public:
     ConversionRun(ConversionMode mode, const ConvertOptions& options, bool stopOnError,
-                  RunReport& report);
+                  unsigned jobs, RunReport& report);
 
     /// The single-file run: converts `path` once. When it counts as modified, both counts go up by
     /// one and the path is reported; otherwise neither count changes.
@@ -30,24 +39,38 @@ public:
     /// total; each that counts as modified is counted and reported as the scanner names it.
     void ConvertFolder(const std::string& folder, const std::string& mask);
 
+    /// Waits for the files still being converted and reports them; the counts are whole after it.
+    void Finish();
+
     std::uint64_t ModifiedCount() const { return modifiedCount; }
     std::uint64_t TotalCount() const { return totalCount; }
     /// True when a file or folder could not be done.
     bool AnyFailed() const { return anyFailed; }
 
 private:
-    /// Converts one file by `convert`, reporting it as `path`, and answers whether it counts as
-    /// modified; tells `report` of a file skipped as binary. A failure is reported as the run goes
-    /// on (false), or ends it.
-    template <typename Convert> bool ConvertOne(const std::string& path, Convert&& convert);
+    /// What converting one file came to.
+    struct FileResult {
+        ConvertOutcome outcome = ConvertOutcome::NotModified;
+        /// Where and why it could not be done, when it could not.
+        std::optional<std::pair<std::string, std::string>> failure;
+    };
+
+    /// Converts one file by `convert`, which reports it as `path`. A platform failure is the
+    /// result rather than an exception, so that it is reported in its turn.
+    template <typename Convert>
+    static FileResult Attempt(const std::string& path, Convert&& convert);
+    /// Reports what converting `path` came to, and answers whether it counts as modified. A
+    /// failure is reported as the run goes on (false), or ends it.
+    bool Account(const std::string& path, const FileResult& result);
     void Failed(const std::string& path, const std::string& message);
 
     ConversionMode mode;
     ConvertOptions options;
     bool stopOnError;
     RunReport& report;
-    WorkBuffer workBuffer;
     std::uint64_t modifiedCount = 0;
     std::uint64_t totalCount = 0;
     bool anyFailed = false;
+    // Last, so that its workers stop before anything they use goes.
+    OrderedJobs jobs;
 };

@@ -23,6 +23,10 @@ _eolvert_cli() {
             _filedir
             return
             ;;
+        -j | --jobs)
+            COMPREPLY=($(compgen -W "1 $(nproc 2>/dev/null)" -- "$cur"))
+            return
+            ;;
     esac
 
     case $cur in
@@ -48,7 +52,7 @@ _eolvert_cli() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --normalize -m --mask -f --force
-            -o --save-list -q --quiet -k --keep-date -0 --null --sync --stop-on-error
+            -o --save-list -q --quiet -k --keep-date -0 --null -j --jobs --sync --stop-on-error
             --remove-integration -h --help -V --version --' -- "$cur"))
         return
     fi

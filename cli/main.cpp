@@ -7,6 +7,7 @@
 #include "platform/BrokenPipe.h"
 #include "platform/PlatformError.h"
 #include "platform/StandardStreams.h"
+#include "platform/UsableCpus.h"
 #include "settings/ExtensionsSetting.h"
 #include "treescan/TreeScan.h"
 
@@ -85,13 +86,15 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
         }
         RunReport report(!commandLine.quiet, commandLine.saveList,
                          commandLine.nullEnded ? '\0' : '\n');
-        ConversionRun run(commandLine.mode, Options(commandLine), commandLine.stopOnError, report);
+        ConversionRun run(commandLine.mode, Options(commandLine), commandLine.stopOnError,
+                          commandLine.jobs.value_or(UsableCpuCount()), report);
         for (const RunTarget& target : targets) {
             if (target.isFolder)
                 run.ConvertFolder(target.path, *mask);
             else
                 run.ConvertSingleFile(target.path);
         }
+        run.Finish();
         report.Finish(run.ModifiedCount(), run.TotalCount());
         return run.AnyFailed() ? exitError : exitDone;
     } catch (const RunStopped&) {

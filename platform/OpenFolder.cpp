@@ -41,9 +41,17 @@ OpenFolder::OpenFolder(OpenFolder& parent, const std::string& name, std::string 
     }
 }
 
+OpenFolder::OpenFolder(std::string path, FileDescriptor descriptor, FileIdentity identity)
+    : path(std::move(path)), descriptor(std::move(descriptor)), identity(identity) {}
+
 OpenFolder::~OpenFolder() {
     if (parentLetGo)
         parent->TakeUpAgainAfter(*this);
+}
+
+std::shared_ptr<const OpenFolder> OpenFolder::HeldCopy() const {
+    FileDescriptor copy(IsOpen() ? fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+    return std::shared_ptr<const OpenFolder>(new OpenFolder(path, std::move(copy), identity));
 }
 
 void OpenFolder::Opened(int opened) {

@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileIdentity.h"
 
+#include <memory>
 #include <string>
 
 /// A folder of a walk, held open, so that what lies in it is reached relative to it rather than
@@ -44,7 +45,14 @@ public:
     /// The device that holds the folder.
     dev_t Device() const { return identity.device; }
 
+    /// The same folder, held by a descriptor of its own with no tie to the walk, so that what was
+    /// listed in it can still be reached after the walk has closed it. Not open when this folder
+    /// is not, or when no descriptor is left.
+    std::shared_ptr<const OpenFolder> HeldCopy() const;
+
 private:
+    OpenFolder(std::string path, FileDescriptor descriptor, FileIdentity identity);
+
     void Opened(int opened);
     // The folder opened afresh by its names from the nearest ancestor still open, each step
     // checked; closed when a step fails or meets another folder.

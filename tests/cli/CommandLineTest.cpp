@@ -91,6 +91,11 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
         {{"-m", ",;", "a"},
          "the mask \",;\" gives no pattern: a mask is items \"*.EXT\" separated by \",\", \";\" "
          "or \"|\", as in \"*.txt,*.htm\""},
+        {{"-j", "0", "a"}, "the number of jobs \"0\" is no whole number from 1 to 1024"},
+        {{"-j1025", "a"}, "the number of jobs \"1025\" is no whole number from 1 to 1024"},
+        {{"--jobs=-2", "a"}, "the number of jobs \"-2\" is no whole number from 1 to 1024"},
+        {{"--jobs", "2x", "a"}, "the number of jobs \"2x\" is no whole number from 1 to 1024"},
+        {{"a", "-j"}, "option -j needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -109,6 +114,14 @@ TEST(ParseCommandLine, ForceAndMask) {
     EXPECT_TRUE(ParseCommandLine({"--force", "a"}).force);
     EXPECT_EQ(ParseCommandLine({"-m", " *.md, *.c ", "a"}).mask, " *.md, *.c ")
         << "the mask is kept as typed; the scanner reads it";
+}
+
+TEST(ParseCommandLine, JobsAreGivenOrLeftToTheProcessors) {
+    EXPECT_FALSE(ParseCommandLine({"a"}).jobs);
+    EXPECT_EQ(ParseCommandLine({"-j3", "a"}).jobs, 3u);
+    EXPECT_EQ(ParseCommandLine({"-qj", "1", "a"}).jobs, 1u);
+    EXPECT_EQ(ParseCommandLine({"--jobs=1024", "a"}).jobs, 1024u);
+    EXPECT_EQ(ParseCommandLine({"--jobs", "007", "a"}).jobs, 7u);
 }
 
 TEST(ParseCommandLine, HelpVersionAndRemovingTheIntegrationNeedNoPath) {

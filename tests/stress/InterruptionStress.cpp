@@ -73,8 +73,10 @@ enum class RunEnd { Killed, Finished, Failed };
 // Its stderr goes to `errors`.
 RunEnd RunUntil(const std::string& cli, const std::filesystem::path& folder, bool toWindows,
                 Clock::duration killAfter, const std::filesystem::path& errors) {
-    const pid_t child = StartCli(
-        cli, {"-q", toWindows ? "-w" : "-u", "-m", "*.txt", folder.string()}, errors.c_str());
+    // Several files at once, so that a kill also finds several half-done.
+    const pid_t child =
+        StartCli(cli, {"-q", "-j4", toWindows ? "-w" : "-u", "-m", "*.txt", folder.string()},
+                 errors.c_str());
     if (child < 0) {
         std::perror("posix_spawn");
         std::exit(1);
