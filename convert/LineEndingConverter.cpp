@@ -128,7 +128,7 @@ ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuff
         return ConvertOutcome::NotModified;
     const bool stopsAtCarriageReturn = mode == ConversionMode::UnixToWindows && !options.lineByLine;
     LineEndingPass pass(mode, rewriter, WorkBuffer::pieceSize, FormOf(survey.kind),
-                        options.lineByLine);
+                        options.lineByLine, &workBuffer.OutputMemory());
     workBuffer.ReadPieces([&](std::string_view piece) {
         pass.Convert(piece);
         return !(stopsAtCarriageReturn && pass.CarriageReturnSeen());

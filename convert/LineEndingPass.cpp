@@ -242,16 +242,25 @@ bool HoldsCarriageReturn(std::string_view bytes) {
     return !bytes.empty() && std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
 }
 
+char* PassMemory::Room(std::size_t size) {
+    if (size > capacity) {
+        bytes.reset(new (std::nothrow) char[size]);
+        capacity = bytes ? size : 0;
+        if (!bytes)
+            throw EOutOfMemory();
+    }
+    return bytes.get();
+}
+
 LineEndingPass::LineEndingPass(ConversionMode mode, ByteSink& output, std::size_t largestPiece,
-                               TextForm form, bool lineByLine)
+                               TextForm form, bool lineByLine, PassMemory* memory)
     : mode(mode), form(form), lineByLine(lineByLine), output(output) {
     // A slice to Windows at most doubles, so each slice is converted straight into the buffer
     // without a check for room.
     slice = mode == ConversionMode::UnixToWindows ? outputSize / 2 : outputSize;
     const std::size_t growth = mode == ConversionMode::UnixToWindows ? 2 : 1;
-    buffer.reset(new (std::nothrow) char[growth * std::min(largestPiece, slice) + storeSlack]);
-    if (!buffer)
-        throw EOutOfMemory();
+    buffer =
+        (memory ? *memory : ownMemory).Room(growth * std::min(largestPiece, slice) + storeSlack);
 }
 
 void LineEndingPass::Convert(std::string_view piece) {
@@ -264,19 +273,19 @@ void LineEndingPass::Convert(std::string_view piece) {
         if (form != TextForm::Bytes) {
             converted = ConvertUnits(part);
         } else if (mode == ConversionMode::UnixToWindows) {
-            converted = lineByLine ? ExpandLineFeeds<true>(part.data(), end, buffer.get(), carry)
-                                   : ExpandLineFeeds<false>(part.data(), end, buffer.get(), carry);
+            converted = lineByLine ? ExpandLineFeeds<true>(part.data(), end, buffer, carry)
+                                   : ExpandLineFeeds<false>(part.data(), end, buffer, carry);
         } else if (!HoldsCarriageReturn(part)) {
             output.Write(part.data(), part.size());
             continue;
         } else {
             carry.carriageReturn = true;
-            converted = lineByLine ? DropCarriageReturns<true>(part.data(), end, buffer.get(),
-                                                               carry, carriageReturnHeldBack)
-                                   : DropCarriageReturns<false>(part.data(), end, buffer.get(),
-                                                                carry, carriageReturnHeldBack);
+            converted = lineByLine ? DropCarriageReturns<true>(part.data(), end, buffer, carry,
+                                                               carriageReturnHeldBack)
+                                   : DropCarriageReturns<false>(part.data(), end, buffer, carry,
+                                                                carriageReturnHeldBack);
         }
-        output.Write(buffer.get(), static_cast<std::size_t>(converted - buffer.get()));
+        output.Write(buffer, static_cast<std::size_t>(converted - buffer));
     }
 }
 
@@ -288,8 +297,8 @@ const char* LineEndingPass::ConvertUnits(std::string_view part) {
     const std::size_t valueAt = form == TextForm::Utf16BigEndian ? 1 : 0;
     const char* end = part.data() + part.size();
     if (mode == ConversionMode::UnixToWindows)
-        return ExpandLineFeedUnits(part.data(), end, buffer.get(), valueAt, lineByLine, carry);
-    return DropCarriageReturnUnits(part.data(), end, buffer.get(), valueAt, lineByLine, carry,
+        return ExpandLineFeedUnits(part.data(), end, buffer, valueAt, lineByLine, carry);
+    return DropCarriageReturnUnits(part.data(), end, buffer, valueAt, lineByLine, carry,
                                    carriageReturnHeldBack);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/LineEndingPass.h"
 #include "platform/InputFile.h"
 
 #include <cstddef>
@@ -14,7 +15,8 @@
 /// needed in proportion to the file, and none of it is fresh memory, whose first touch costs more
 /// than the reading. Only where the same file is to be overwritten in place are its bytes copied
 /// into memory of the buffer's own, since the pass must then read bytes that the write changes;
-/// that memory is kept for the next such copy.
+/// that memory is kept for the next such copy. So is the memory that passes over the files write
+/// their output into.
 class WorkBuffer {
 public:
     /// The most bytes that ReadPieces hands over at once.
@@ -47,6 +49,9 @@ public:
     /// EOutOfMemory (the buffer then holds what it held) and EReadError.
     std::string_view KeepPrivateCopy();
 
+    /// The memory for the output of a pass over the file held, kept for the next.
+    PassMemory& OutputMemory() { return outputMemory; }
+
 private:
     std::optional<InputFile> file;
     std::unique_ptr<char[]> piece;
@@ -57,4 +62,5 @@ private:
     bool copied = false;
     char* storage = nullptr;
     std::size_t capacity = 0;
+    PassMemory outputMemory;
 };
