@@ -1,7 +1,8 @@
 # A thin wrapper over CMake presets; all build logic lives in CMakeLists.txt.
 # shared-mime-info: its glob list gives the file types of the mask's extensions their MIME types.
-BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev fonts-liberation libgtest-dev libgmock-dev \
-	shared-mime-info
+# qt6-svg-dev: the window draws its pictures from SVGs, so that they are sharp at any screen scale.
+BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation libgtest-dev \
+	libgmock-dev shared-mime-info
 # desktop-file-utils: desktop-file-validate checks the written desktop entries.
 # libglib2.0-bin: gio launches a written entry to check the program gets its exact path.
 # locales: the folder scanner's tests build a locale whose collation is not code point order.

@@ -1,5 +1,7 @@
 #include "app/GroupBox.h"
 
+#include "app/FrameEdges.h"
+
 #include <QPainter>
 
 TGroupBox::TGroupBox(const QString& name, const QString& caption, QWidget* parent)
@@ -16,12 +18,12 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     const QRect captionRect(8, 0, metrics.horizontalAdvance(caption), captionHeight);
     painter.setClipRegion(QRegion(rect()).subtracted(captionRect));
 
-    // The etched edge: a light rectangle with a dark one a pixel up and to the left of it.
-    QRect frame(1, captionHeight / 2, width() - 2, height() - captionHeight / 2 - 1);
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawRect(frame);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(frame.translated(-1, -1));
+    // The etched edge: a light frame with a dark one a pixel up and to the left of it.
+    const QRect frame(1, captionHeight / 2, width() - 1, height() - captionHeight / 2);
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    DrawFrameEdges(painter, frame, light, light);
+    DrawFrameEdges(painter, frame.translated(-1, -1), dark, dark);
 
     painter.setClipping(false);
     painter.setPen(palette().color(QPalette::WindowText));

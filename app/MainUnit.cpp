@@ -8,6 +8,7 @@
 #include "app/Product.h"
 #include "app/ResultList.h"
 #include "app/SpeedButton.h"
+#include "app/SvgIcon.h"
 #include "convert/LineEndingConverter.h"
 #include "platform/FileExists.h"
 #include "platform/PlatformError.h"
@@ -53,7 +54,7 @@ T_MainForm::T_MainForm(TFormDialogs formDialogs, QWidget* parent)
     // A fixed window with a system menu and a close box, but no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/pictures/Eolvert.png"));
+    setWindowIcon(SvgIcon(":/pictures/Eolvert.svg"));
     CreateMenus();
     setCentralWidget(CreateClientArea());
     layout()->setSizeConstraint(QLayout::SetFixedSize);

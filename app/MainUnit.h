@@ -23,6 +23,7 @@ class QRadioButton;
 class QTabWidget;
 class TApplicationHint;
 class TGroupBox;
+class TImage;
 class TPanel;
 class TResultList;
 class TSpeedButton;
@@ -130,7 +131,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     TPanel* Panel7 = nullptr;
     TPanel* Panel8 = nullptr;
-    QLabel* Ostrel_Image = nullptr;
+    TImage* Ostrel_Image = nullptr;
     TPanel* Panel9 = nullptr;
     TPanel* Panel10 = nullptr;
     TPanel* Panel11 = nullptr;

@@ -4,12 +4,15 @@
 
 #include "app/ApplicationHint.h"
 #include "app/FormStyle.h"
+#include "app/FrameStyle.h"
 #include "app/GroupBox.h"
 #include "app/HelpText.h"
+#include "app/Image.h"
 #include "app/MainUnit.h"
 #include "app/Panel.h"
 #include "app/ResultList.h"
 #include "app/SpeedButton.h"
+#include "app/SvgIcon.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>
@@ -71,6 +74,14 @@ void SetHint(QWidget* widget, const QString& hint) {
     widget->setStatusTip(hint);
 }
 
+// Lets `widget` draw the frame that the style strokes on its edge with every edge in view.
+void DrawFrameWithinEdges(QWidget* widget) {
+    auto* style = new TFrameStyle;
+    // The widget's child, so that it lives as long as the widget uses it.
+    style->setParent(widget);
+    widget->setStyle(style);
+}
+
 } // namespace
 
 void T_MainForm::CreateMenus() {
@@ -120,6 +131,7 @@ void T_MainForm::CreatePageControl(QWidget* client) {
     PageControl = Named(new QTabWidget(Panel3), "PageControl");
     PageControl->setGeometry(1, 1, 340, 204);
     PageControl->setFont(CourierNew(11, Bold));
+    DrawFrameWithinEdges(PageControl);
     PageControl->addTab(TabSheet1 = CreateOptionsPage(), " Options ");
     PageControl->addTab(TabSheet2 = CreateResultPage(), " Modifyed Files ");
     PageControl->addTab(TabSheet3 = CreateHelpPage(), " Program Help ");
@@ -186,7 +198,7 @@ void T_MainForm::CreateStartButton(QWidget* page) {
     Start_SB = new TSpeedButton("Start_SB", Panel5);
     Start_SB->setGeometry(4, 4, 129, 38);
     Start_SB->setText("Start ");
-    Start_SB->setIcon(QIcon(":/pictures/StartGlyph.png"));
+    Start_SB->setIcon(SvgIcon(":/pictures/StartGlyph.svg"));
     Start_SB->setIconSize(QSize(32, 32));
     Start_SB->setCursor(Qt::PointingHandCursor);
     Start_SB->setFont(CourierNew(16, Bold));
@@ -211,6 +223,7 @@ QWidget* T_MainForm::CreateResultPage() {
     RichEdit1 = new TResultList("RichEdit1", page);
     EdgeLayout(QBoxLayout::TopToBottom, page)->addWidget(RichEdit1);
     RichEdit1->setFont(CourierNew(11, Bold));
+    DrawFrameWithinEdges(RichEdit1);
     SetBackground(RichEdit1, BtnFace());
     SetHint(RichEdit1, "... Right-Click to Save as File ...");
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -253,11 +266,10 @@ void T_MainForm::CreateAboutPanel(QWidget* parent) {
     SetBackground(Panel8, Qt::white);
     Panel8->setCursor(Qt::PointingHandCursor);
     SetHint(Panel8, webHint);
-    // The logo takes no clicks of its own: they reach Panel8, whose handler serves both.
-    Ostrel_Image = Named(new QLabel(Panel8), "Ostrel_Image");
+    // The logo's clicks reach Panel8, whose handler serves both.
+    Ostrel_Image = new TImage("Ostrel_Image", Panel8);
     EdgeLayout(QBoxLayout::TopToBottom, Panel8)->addWidget(Ostrel_Image);
-    Ostrel_Image->setPixmap(QPixmap(":/pictures/OstrelLogo.png"));
-    Ostrel_Image->setAlignment(Qt::AlignCenter);
+    Ostrel_Image->SetPicture(SvgIcon(":/pictures/OstrelLogo.svg"), QSize(100, 50));
     Ostrel_Image->setCursor(Qt::PointingHandCursor);
     SetHint(Ostrel_Image, webHint);
 

@@ -1,5 +1,7 @@
 #include "app/Panel.h"
 
+#include "app/FrameEdges.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,14 +13,8 @@ void DrawBevel(QPainter& painter, const QRect& rect, TPanel::Bevel bevel, const 
     if (bevel == TPanel::Bevel::None)
         return;
     const bool raised = bevel == TPanel::Bevel::Raised;
-    const QColor topLeft = palette.color(raised ? QPalette::Light : QPalette::Dark);
-    const QColor bottomRight = palette.color(raised ? QPalette::Dark : QPalette::Light);
-    painter.setPen(topLeft);
-    painter.drawLine(rect.topLeft(), rect.topRight());
-    painter.drawLine(rect.topLeft(), rect.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter.drawLine(rect.topRight(), rect.bottomRight());
+    DrawFrameEdges(painter, rect, palette.color(raised ? QPalette::Light : QPalette::Dark),
+                   palette.color(raised ? QPalette::Dark : QPalette::Light));
 }
 
 int Width(TPanel::Bevel bevel) {

@@ -1,5 +1,7 @@
 #include "app/SpeedButton.h"
 
+#include "app/FrameEdges.h"
+
 #include <QPainter>
 
 namespace {
@@ -20,13 +22,9 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool down = isDown();
     if (down || underMouse()) {
-        const QRect edge = rect().adjusted(0, 0, -1, -1);
-        painter.setPen(palette().color(down ? QPalette::Dark : QPalette::Light));
-        painter.drawLine(edge.topLeft(), edge.topRight());
-        painter.drawLine(edge.topLeft(), edge.bottomLeft());
-        painter.setPen(palette().color(down ? QPalette::Light : QPalette::Dark));
-        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-        painter.drawLine(edge.topRight(), edge.bottomRight());
+        DrawFrameEdges(painter, rect().adjusted(0, 0, -1, -1),
+                       palette().color(down ? QPalette::Dark : QPalette::Light),
+                       palette().color(down ? QPalette::Light : QPalette::Dark));
     }
 
     const QFontMetrics metrics(font());
