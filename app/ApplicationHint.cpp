@@ -1,34 +1,37 @@
 #include "app/ApplicationHint.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
 #include <QWidget>
 
-TApplicationHint::TApplicationHint(QObject* parent) : QObject(parent) {
-    QCoreApplication::instance()->installEventFilter(this);
-}
+namespace {
 
-bool TApplicationHint::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType())
-        return false;
-    const auto* widget = static_cast<const QWidget*>(watched);
-    // Qt sends every leave before the enters of one pointer move, innermost widget first, and
-    // then the enters outermost first: after the last of them the pointer is over the widget
-    // entered last, or over the parent of the widget left last.
-    if (event->type() == QEvent::Enter)
-        PointerNowOver(widget);
-    else if (event->type() == QEvent::Leave)
-        PointerNowOver(widget->isWindow() ? nullptr : widget->parentWidget());
-    return false;
-}
-
-void TApplicationHint::PointerNowOver(const QWidget* widget) {
-    QString current;
-    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
-        current = widget->statusTip();
-        if (!current.isEmpty())
-            break;
+QString HintOfWidgetUnderPointer() {
+    if (QApplication::activePopupWidget())
+        return {};
+    for (const QWidget* widget = QApplication::widgetAt(QCursor::pos()); widget;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (!widget->statusTip().isEmpty())
+            return widget->statusTip();
     }
+    return {};
+}
+
+} // namespace
+
+TApplicationHint::TApplicationHint(QObject* parent) : QObject(parent) {
+    // The dispatcher announces every wait for events, in the program's own loop and in the loop of
+    // each modal box; moments at which a run lets waiting events through are no wait.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TApplicationHint::Idle);
+}
+
+void TApplicationHint::Idle() {
+    // A modal box waits for its answer in a loop of its own, across which the hint stands still.
+    if (QApplication::activeModalWidget())
+        return;
+    const QString current = HintOfWidgetUnderPointer();
     if (current == hint)
         return;
     hint = current;

@@ -150,11 +150,7 @@ void T_MainForm::closeEvent(QCloseEvent* event) {
 void T_MainForm::FormCreate(QObject*) {
     // ExtensionList and WorkBuffer are made empty with the window.
     RegisterFolderVerb();
-    // The status line follows the pointer only while no run writes its progress there.
-    applicationHint->OnHint = [this] {
-        if (runsUnderWay == 0)
-            Guarded([this] { ShowAppHint(applicationHint); });
-    };
+    applicationHint->OnHint = [this] { Guarded([this] { ShowAppHint(applicationHint); }); };
     SingleFile.clear();
     StartFolder.clear();
     setWindowTitle(QString(Product::ShortName) + "    " + Product::Copyright + " - " +

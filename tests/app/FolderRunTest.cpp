@@ -129,6 +129,44 @@ TEST_F(FolderRunTest, FailingFileEndsTheRunWithOneReportAndTheNextStartRerunsThe
     EXPECT_EQ(Caption("Panel4"), "Total : 5");
 }
 
+TEST_F(FolderRunTest, StatusLineKeepsTheFailingFileAfterTheErrorBoxClosesOverTheWindow) {
+    const std::string readOnly = root / "b.txt";
+    chmod(readOnly.c_str(), 0444);
+    OpenWithMask({root.Path()});
+    errorBox->ShowsTheBox = true;
+    PointAt(Find<QWidget>("Start_SB"));
+    ASSERT_EQ(Text("Label1"), "... Start Process ...");
+
+    Start();
+    LetIdle();
+    ASSERT_EQ(errorBox->Reports.size(), 1u);
+    EXPECT_TRUE(Find<QLabel>("Label1")->text().endsWith("/b.txt")) << Text("Label1");
+    chmod(readOnly.c_str(), 0644);
+}
+
+TEST_F(FolderRunTest, AfterARunTheStatusLineTakesTheHintUnderThePointerWhenItDiffers) {
+    const struct {
+        const char* name;
+        const char* movedOnto;
+        const char* shownAfter;
+    } cases[] = {
+        {"pointer moved onto the mask during the run", "Edit1",
+         "... Type of Files to be modifyed ..."},
+        {"pointer left on Start", "Start_SB", "Finished"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        OpenWithMask({root.Path()});
+        PointAt(Find<QWidget>("Start_SB"));
+        WhenPumped(TotalShown(3), [&] { MovePointerTo(Find<QWidget>(c.movedOnto)); });
+        Start();
+        EXPECT_EQ(Text("Label1"), "Finished") << "the hint stands still during the run";
+        LetIdle();
+        EXPECT_EQ(Text("Label1"), c.shownAfter);
+    }
+}
+
 TEST_F(FolderRunTest, StartDuringARunRunsTheFolderAgainInsideIt) {
     OpenWithMask({root.Path()});
     // Once the start folder's three files are done, at the pump of s1.

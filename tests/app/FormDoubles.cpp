@@ -5,14 +5,27 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
-void TRecordingErrorBox::Show(QWidget*, const QString& caption, const QString& text) {
+void TRecordingErrorBox::Show(QWidget* owner, const QString& caption, const QString& text) {
     Reports.push_back({caption, text});
+    if (!ShowsTheBox)
+        return;
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QCoreApplication::processEvents();
+        box->close();
+    });
+    TErrorBox::Show(owner, caption, text);
 }
 
 bool TScriptedSaveDialog::Execute(QWidget*) {
@@ -59,10 +72,23 @@ void FormTest::Click(QWidget* widget, QPoint place) {
 }
 
 void FormTest::PointAt(QWidget* widget, QPoint place) {
+    MovePointerTo(widget, place);
+    LetIdle();
+}
+
+void FormTest::MovePointerTo(QWidget* widget, QPoint place) {
     // The platform moves its pointer: the window under it is entered first, then the move
     // reaches the widgets, as a real pointer does.
     QCursor::setPos(widget->mapToGlobal(place.isNull() ? widget->rect().center() : place));
     QCoreApplication::processEvents();
+}
+
+void FormTest::LetIdle() {
+    // An event loop that runs until what waits has been handled: it is about to wait for more,
+    // which is the program's idle moment, at least once.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void FormTest::Choose(const char* name) {

@@ -18,7 +18,7 @@
 
 class QAction;
 
-/// Records each error report instead of showing a message box.
+/// Records each error report. Unless told to show it, it shows no message box.
 class TRecordingErrorBox : public TErrorBox {
 public:
     struct TReport {
@@ -26,6 +26,9 @@ public:
         QString Text;
     };
     std::vector<TReport> Reports;
+    /// Also shows the real box and dismisses it once it is up, so that the events of a modal box
+    /// coming and going over the window happen as they do for the user.
+    bool ShowsTheBox = false;
 
     void Show(QWidget* owner, const QString& caption, const QString& text) override;
 };
@@ -67,8 +70,15 @@ protected:
     /// Clicks `widget` with the left button at `place` (its middle by default), where it is on
     /// screen: whatever is visible there receives the click.
     void Click(QWidget* widget, QPoint place = {});
-    /// Moves the pointer over `widget` at `place`, its middle by default.
+    /// Moves the pointer over `widget` at `place`, its middle by default, and lets the program
+    /// go idle there.
     void PointAt(QWidget* widget, QPoint place = {});
+    /// Moves the pointer as `PointAt` does, but only lets the waiting events through: during a
+    /// run, at one of its message pumps, which are no idle moment.
+    void MovePointerTo(QWidget* widget, QPoint place = {});
+    /// Lets the program handle what waits and reach an idle moment, as its event loop does when
+    /// a command has returned.
+    void LetIdle();
     /// Chooses the menu item named `name`.
     void Choose(const char* name);
     /// Presses Start as a click does, without letting any waiting event through first.
