@@ -1,5 +1,6 @@
 #include "app/BrowseDr.h"
 
+#include "app/FileDialogSettings.h"
 #include "app/PathShortening.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ void AddSelectionStatus(QFileDialog& dialog) {
 } // namespace
 
 bool TdfsBrowseDirectoryDlg::Execute(QWidget* owner) {
+    KeepNoFileDialogSettings();
     QFileDialog dialog(owner, Title);
     // Qt's own dialog, so that the status line can be added to it.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);

@@ -1,5 +1,6 @@
 #include "app/SaveDialog.h"
 
+#include "app/FileDialogSettings.h"
 #include "app/PathShortening.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ QString Suffix(QString extension) {
 } // namespace
 
 bool TSaveDialog::Execute(QWidget* owner) {
+    KeepNoFileDialogSettings();
     QFileDialog dialog(owner, Title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

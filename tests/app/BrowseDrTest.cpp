@@ -1,25 +1,11 @@
 #include "app/BrowseDr.h"
 
+#include "DialogAnswering.h"
 #include "TempDir.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
-#include <QTimer>
-#include <functional>
-#include <gtest/gtest.h>
 
 namespace {
-
-/// Shows `dialog` and, once it is up, hands the Qt dialog to `answer`, which ends it.
-bool ExecuteAnswering(TdfsBrowseDirectoryDlg& dialog, std::function<void(QFileDialog*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
-        answer(shown);
-    });
-    return dialog.Execute(nullptr);
-}
 
 TEST(TdfsBrowseDirectoryDlg, OpensAtTheSelectionAndShowsItInItsStatusLine) {
     const TempDir dir;
