@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <exception>
+#include <iostream>
 
 namespace {
 
@@ -266,6 +267,7 @@ void T_MainForm::RunFolder() {
         // A run started inside another leaves the closing to the outermost one, whose next
         // look at the request ends it in turn.
         if (runsUnderWay == 0) {
+            ReportRunCutShort(TreeScanner.InitialDirectory);
             closeAfterRun = false;
             close();
         }
@@ -273,6 +275,16 @@ void T_MainForm::RunFolder() {
     }
     // A folder stays pending after an error, so that the next Start tries it again.
     StartFolder.clear();
+}
+
+void T_MainForm::ReportRunCutShort(const std::string& folder) {
+    // The window is about to go, so the line on the standard error stays as the trace: it reaches
+    // the terminal, or the session's log when the desktop started the program.
+    std::cerr << "eolvert: the window was closed during the run over " << folder
+              << ", which stopped before its end: run it again to convert the files it did not "
+                 "reach\n";
+    Label1->setText("Run stopped: window closed");
+    Label1->repaint();
 }
 
 void T_MainForm::ProcessMessages() {

@@ -42,8 +42,9 @@ struct TFormDialogs {
 /// box and leaves the window waiting for the next command.
 ///
 /// A folder run lets the window's events through once per folder, so every command works during
-/// it. Closing the window then ends the run at that moment, before another file is touched, and
-/// the window closes once the run has wound down.
+/// it. Closing the window then ends the run at that moment, before another file is touched, says
+/// so on the standard error and in the status line, and closes the window once the run has wound
+/// down.
 class T_MainForm : public QMainWindow {
 public:
     /// Builds every control and runs `FormCreate`; `FormShow` follows on the first showing.
@@ -104,6 +105,9 @@ private:
     void RunFolder();
     // Lets waiting events through during a run; ends the run when the window was asked to close.
     void ProcessMessages();
+    // Tells the user that closing the window ended the run over `folder` before its end, on the
+    // standard error and in the status line, which shows it until the window goes.
+    void ReportRunCutShort(const std::string& folder);
     // Shows ModifiedCount and TotalCount on their panels.
     void ShowCounts();
 

@@ -213,7 +213,7 @@ TEST_F(FolderRunTest, SaveAsDuringARunSavesWhatTheListHolds) {
     EXPECT_EQ(Listed().size(), 4u);
 }
 
-TEST_F(FolderRunTest, ClosingDuringARunEndsItBeforeTheNextFolderAndClosesTheWindow) {
+TEST_F(FolderRunTest, ClosingDuringARunEndsItBeforeTheNextFolderSaysSoAndClosesTheWindow) {
     for (const bool nested : {false, true}) {
         SCOPED_TRACE(nested ? "during a run started inside another" : "during a run");
         SetUp();
@@ -227,9 +227,15 @@ TEST_F(FolderRunTest, ClosingDuringARunEndsItBeforeTheNextFolderAndClosesTheWind
             WhenPumped([] { return true; }, close);
             Start();
         });
+        testing::internal::CaptureStderr();
         Start();
+        const std::string errorOutput = testing::internal::GetCapturedStderr();
 
         EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(errorOutput, "eolvert: the window was closed during the run over " + root.Path() +
+                                   "/, which stopped before its end: run it again to convert "
+                                   "the files it did not reach\n");
+        EXPECT_EQ(Text("Label1"), "Run stopped: window closed");
         EXPECT_EQ(ReadFile(root / "s1/d.txt"), "d\n");
         EXPECT_EQ(ReadFile(root / "S2/c.txt"), "c\n");
         EXPECT_EQ(Caption("Panel4"), "Total : 3");
