@@ -8,7 +8,7 @@ import sys
 import tempfile
 import time
 
-# Places within the window (menu bar included), in pixels.
+# Places within the window (menu bar included), in pixels at 100 %.
 OPTIONS_TAB = (50, 31)
 RESULT_TAB = (150, 31)
 HELP_MENU = (112, 9)
@@ -26,6 +26,7 @@ xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_i
 xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                        ctypes.c_ulong]
 display = x11.XOpenDisplay(None)
+percent = int(sys.argv[3])
 
 
 def settle():
@@ -42,7 +43,8 @@ def window_box():
 
 
 def point_at(box, place):
-    xtest.XTestFakeMotionEvent(display, -1, box[0] + place[0], box[1] + place[1], 0)
+    x, y = (round(coordinate * percent / 100) for coordinate in place)
+    xtest.XTestFakeMotionEvent(display, -1, box[0] + x, box[1] + y, 0)
     x11.XFlush(display)
     settle()
 
@@ -55,8 +57,9 @@ def click(box, place):
     settle()
 
 
-def shoot(box, name):
+def shoot(box, page):
     x, y, width, height = box
+    name = page + ("" if percent == 100 else f"-{percent}") + ".png"
     subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
                     "+repage", os.path.join(sys.argv[2], name)], check=True)
 
@@ -73,14 +76,14 @@ def main():
             time.sleep(2)
             box = window_box()
             point_at(box, START_BUTTON)
-            shoot(box, "options.png")
+            shoot(box, "options")
             click(box, START_BUTTON)
             click(box, RESULT_TAB)
             point_at(box, RESULT_LIST)
-            shoot(box, "modified-files.png")
+            shoot(box, "modified-files")
             click(box, HELP_MENU)
             point_at(box, LOGO)
-            shoot(box, "help.png")
+            shoot(box, "help")
         finally:
             window.terminate()
             window.wait()
