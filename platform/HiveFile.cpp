@@ -6,14 +6,17 @@
 #include "platform/LinkTarget.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"
+#include "platform/Registry.h"
 #include "platform/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -39,12 +42,41 @@ std::string RealPath(const std::string& path) {
     throw ERegistryException("Cannot read registry file " + path + ": " + reason);
 }
 
+/// What a batch holds of one root: its file, the lock on it, and the tree as changed so far.
+struct HeldHive {
+    HiveFile file;
+    FileDescriptor lock;
+    RegKey tree;
+    bool changed = false;
+};
+
+} // namespace
+
+/// The roots that the outermost batch holds, by the paths of their files.
+struct RegistryBatch::Held {
+    std::map<std::string, HeldHive> hives;
+};
+
+namespace {
+
+/// What the outermost RegistryBatch of this thread holds; none outside a batch.
+thread_local RegistryBatch::Held* batchOfThread = nullptr;
+
 } // namespace
 
 HiveFile::HiveFile(const std::string& folder, std::string rootName)
     : folder(folder), rootName(std::move(rootName)), path(folder + "/" + this->rootName + ".reg") {}
 
 std::optional<RegKey> HiveFile::Load() const {
+    if (batchOfThread) {
+        auto held = batchOfThread->hives.find(path);
+        if (held != batchOfThread->hives.end())
+            return held->second.tree;
+    }
+    return Read();
+}
+
+std::optional<RegKey> HiveFile::Read() const {
     // Not blocking: a FIFO in the file's place is refused below instead of waited on.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file) {
@@ -93,33 +125,85 @@ bool HiveFile::MayWrite() const {
     return S_ISDIR(status.st_mode) && access(existing.c_str(), W_OK | X_OK) == 0;
 }
 
-bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
-    if (!MayWrite())
-        return false;
+FileDescriptor HiveFile::Lock() const {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return false;
+        return FileDescriptor();
     FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock)
-        return false;
+        return lock;
     while (flock(lock.Get(), LOCK_EX) != 0)
         if (errno != EINTR)
-            return false;
+            return FileDescriptor();
+    return lock;
+}
+
+bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
+    if (!MayWrite())
+        return false;
+    if (batchOfThread) {
+        auto held = batchOfThread->hives.find(path);
+        if (held == batchOfThread->hives.end()) {
+            FileDescriptor lock = Lock();
+            // Read only under the lock, as below.
+            std::optional<RegKey> hive = lock ? Read() : std::nullopt;
+            if (!hive)
+                return false;
+            held =
+                batchOfThread->hives.emplace(path, HeldHive{*this, std::move(lock), *hive}).first;
+        }
+        if (change(held->second.tree))
+            held->second.changed = true;
+        return true;
+    }
+    const FileDescriptor lock = Lock();
+    if (!lock)
+        return false;
     // Only now, under the lock, is the file read: a change another process made before we got
     // the lock is then part of what we write back.
-    std::optional<RegKey> hive = Load();
+    std::optional<RegKey> hive = Read();
     if (!hive)
         return false;
     if (!change(*hive))
         return true;
-    return Replace(FormatRegFile(*hive, rootName));
+    return Write(*hive);
 }
 
-bool HiveFile::Replace(const std::string& text) const {
+bool HiveFile::Write(const RegKey& hive) const {
     const std::string target = RealPath(path);
     RemoveLeftNewFiles(target);
     struct stat old {};
     const mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
-    return ReplaceFile(target, text, mode);
+    return ReplaceFile(target, FormatRegFile(hive, rootName), mode);
+}
+
+RegistryBatch::RegistryBatch() {
+    if (!batchOfThread) {
+        held = std::make_unique<Held>();
+        batchOfThread = held.get();
+    }
+}
+
+RegistryBatch::~RegistryBatch() {
+    if (!held)
+        return;
+    try {
+        Commit();
+    } catch (const ERegistryException&) {
+        // A destructor may not throw; whoever must hear of the failure calls Commit.
+    }
+    batchOfThread = nullptr;
+}
+
+void RegistryBatch::Commit() {
+    if (!held)
+        return;
+    std::map<std::string, HeldHive> hives = std::exchange(held->hives, {});
+    std::string failed;
+    for (const auto& [path, hive] : hives)
+        if (hive.changed && !hive.file.Write(hive.tree) && failed.empty())
+            failed = path;
+    if (!failed.empty())
+        throw ERegistryException("Cannot write registry file " + failed);
 }

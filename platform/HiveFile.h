@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/RegHive.h"
 
 #include <cstddef>
@@ -17,10 +18,10 @@ class HiveFile {
 public:
     HiveFile(const std::string& folder, std::string rootName);
 
-    /// The stored tree, read afresh; an empty tree when the file does not exist, nothing when the
-    /// user may not read it. Throws ERegistryException when the file is damaged (naming it and
-    /// the line) or cannot be read for another reason: no regular file, or larger than
-    /// MaxHiveFileSize.
+    /// The stored tree, read afresh, or the copy that a RegistryBatch of this thread holds; an
+    /// empty tree when the file does not exist, nothing when the user may not read it. Throws
+    /// ERegistryException when the file is damaged (naming it and the line) or cannot be read for
+    /// another reason: no regular file, or larger than MaxHiveFileSize.
     std::optional<RegKey> Load() const;
 
     /// True when the user may change the hive: the file, when it exists, is writable and not
@@ -33,10 +34,17 @@ public:
     /// file by a complete new one (written beside it, flushed, renamed over it). Returns false when
     /// the user may not write the hive or the new file could not be put in place; the stored file
     /// is then as it was. Throws like Load, before anything is written, when the file is damaged.
+    /// Inside a RegistryBatch the change goes to the batch's copy, and the file is written when the
+    /// batch commits.
     bool Update(const std::function<bool(RegKey&)>& change) const;
 
 private:
-    bool Replace(const std::string& text) const;
+    friend class RegistryBatch;
+
+    std::optional<RegKey> Read() const;
+    /// The lock file, opened and locked; holds nothing when it cannot be.
+    FileDescriptor Lock() const;
+    bool Write(const RegKey& hive) const;
 
     std::string folder;
     std::string rootName;

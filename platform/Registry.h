@@ -62,3 +62,29 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+/// Gathers the registry changes that this thread makes while it lives, so that each registry file
+/// is rewritten once rather than at every change. The first change of a root takes the lock of its
+/// file and loads it; later reads and changes of that root use the copy in memory, and other
+/// processes that change it wait for the lock. Commit, or the end of the batch (also through an
+/// error), writes each changed root once and lets the locks go. A batch begun while another lives
+/// on the thread joins it: only the outermost one writes.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    /// Writes what Commit has not written yet; a failure to write then goes unreported.
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+    /// Writes every root changed so far, each once, and lets the locks go; later changes start
+    /// anew. Throws ERegistryException "Cannot write registry file <path>" when a file could not
+    /// be replaced, after the others were written; that file is as it was. In a batch that joined
+    /// another, does nothing.
+    void Commit();
+
+    struct Held;
+
+private:
+    std::unique_ptr<Held> held;
+};

@@ -421,6 +421,101 @@ TEST_F(RegistryTest, AHiveKeptThroughALinkIsReplacedWhereItLies) {
     EXPECT_EQ(ReadFile(dir / "kept.reg"), "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n\n");
 }
 
+TEST_F(RegistryTest, ABatchWritesEachChangedRootOnceWhenItCommits) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
+    const std::string before = Hive();
+    const std::string expected = "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"1\"\n\n"
+                                 "[HKEY_CURRENT_USER\\k\\sub]\n\"w\"=\"2\"\n\n";
+    {
+        RegistryBatch batch;
+        TRegistry registry(Folder());
+        ASSERT_TRUE(registry.OpenKey("k", false));
+        registry.WriteString("v", "1");
+        ASSERT_TRUE(registry.OpenKey("\\k\\sub", true));
+        registry.WriteString("w", "2");
+        ASSERT_TRUE(registry.OpenKey("\\gone", true));
+        EXPECT_TRUE(registry.DeleteKey("\\gone"));
+        {
+            RegistryBatch inner;
+            TRegistry other(Folder());
+            ASSERT_TRUE(other.OpenKeyReadOnly("k\\sub"));
+            EXPECT_EQ(other.ReadString("w"), "2") << "reads see the batch's changes";
+            inner.Commit();
+        }
+        EXPECT_EQ(Hive(), before) << "an inner batch writes nothing";
+        batch.Commit();
+        EXPECT_EQ(Hive(), expected);
+        EXPECT_FALSE(std::filesystem::exists(HivePath("HKEY_CLASSES_ROOT")));
+    }
+    EXPECT_EQ(Hive(), expected);
+}
+
+TEST_F(RegistryTest, ABatchEndedByAnErrorKeepsWhatWasDoneBeforeIt) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"bad\"=dword:00000001\n");
+    std::string error;
+    try {
+        RegistryBatch batch;
+        TRegistry registry(Folder());
+        ASSERT_TRUE(registry.OpenKey("k", false));
+        registry.WriteString("v", "written");
+        registry.ReadString("bad");
+    } catch (const ERegistryException& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Invalid data type for 'bad'");
+    TRegistry registry(Folder());
+    ASSERT_TRUE(registry.OpenKeyReadOnly("k"));
+    EXPECT_EQ(registry.ReadString("v"), "written");
+}
+
+// Another process that changes a root the batch holds waits for the batch to let it go, so neither
+// change is lost.
+TEST_F(RegistryTest, AnotherWriterWaitsForTheBatchAndLosesNothing) {
+    StoreHive("REGEDIT4\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    // Made before the batch takes the lock, so that the other writer holds no share of it.
+    const pid_t other = fork();
+    if (other == 0) {
+        close(go[1]);
+        char signal;
+        const bool told = read(go[0], &signal, 1) == 1;
+        TRegistry theirs(Folder());
+        _exit(told && theirs.OpenKey("theirs", true) ? 0 : 1);
+    }
+    close(go[0]);
+    {
+        RegistryBatch batch;
+        TRegistry registry(Folder());
+        ASSERT_TRUE(registry.OpenKey("mine", true));
+        ASSERT_EQ(write(go[1], "x", 1), 1);
+        usleep(200'000);
+        EXPECT_EQ(Hive(), "REGEDIT4\n") << "the other writer waits for the lock";
+        batch.Commit();
+    }
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Hive(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\mine]\n\n[HKEY_CURRENT_USER\\theirs]\n\n");
+}
+
+TEST_F(RegistryTest, ABatchThatCannotWriteSaysWhichFile) {
+    StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
+    const std::string before = Hive();
+    const std::string error = TextFromChild([&] {
+        LimitFileSize(before.size());
+        RegistryBatch batch;
+        TRegistry registry(Folder());
+        if (!registry.OpenKey("k", false))
+            return std::string("not opened");
+        registry.WriteString("v", std::string(100, 'x'));
+        return ErrorOf([&] { batch.Commit(); });
+    });
+    EXPECT_EQ(error, "Cannot write registry file " + HivePath());
+    EXPECT_EQ(Hive(), before);
+}
+
 TEST(DefaultRegistryFolder, FollowsXdgConfigHomeElseHome) {
     ScopedEnv home("HOME", "/home/someone");
     const struct {
