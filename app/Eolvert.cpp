@@ -1,14 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/MainUnit.h"
-#include "app/Product.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // Where the window has no caption of its own, the desktop shows this title instead.
-    QApplication::setApplicationName(Product::ApplicationTitle);
-    // Lets the desktop give the window the icon of the program's desktop entry.
+    // The class of the window on X11 (WM_CLASS) and its app id on Wayland: docks and window rules
+    // tie the window to eolvert.desktop, whose icon it then shows. The application title
+    // (Product::ApplicationTitle) captions the error boxes.
+    QApplication::setApplicationName("eolvert");
     QGuiApplication::setDesktopFileName("eolvert");
     SetCommandLine({argv, argv + argc});
 

@@ -3,7 +3,7 @@
 /// The fixed texts that name the program and its maker.
 namespace Product {
 
-/// The application title: taskbar fallback and caption of every error box.
+/// The application title: the caption of every error box.
 inline constexpr char ApplicationTitle[] = "Eolvert  v1.0";
 /// The short product name that opens the window's banner.
 inline constexpr char ShortName[] = "Eolvert";
