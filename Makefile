@@ -4,7 +4,8 @@
 BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation libgtest-dev \
 	libgmock-dev shared-mime-info
 # desktop-file-utils: desktop-file-validate checks the written desktop entries.
-# libglib2.0-bin: gio launches a written entry to check the program gets its exact path.
+# libglib2.0-bin: gio launches a written entry to check the program gets its exact path, and
+# `gio mime` shows that no entry makes the program the default application of a type.
 # locales: the folder scanner's tests build a locale whose collation is not code point order.
 # git: a real repository must come through folder runs over everything in it unharmed.
 # lintian: the package must pass Debian's policy checks. groff-base, man-db: the manual pages

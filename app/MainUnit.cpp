@@ -183,6 +183,9 @@ void T_MainForm::FormCloseQuery(QObject*) {
     const std::string mask = Edit1->text().toStdString();
     if (mask == StoredMask)
         return;
+    // One group, so that each registry file is rewritten once and the file managers' entries are
+    // brought in line once.
+    VerbChanges changes;
     // The verbs leave the old mask's file types before the new mask is stored, so that an error
     // on the way leaves the old mask stored and the next close tries again.
     ExtensionList.clear();
@@ -193,6 +196,7 @@ void T_MainForm::FormCloseQuery(QObject*) {
     ExtensionList.clear();
     SplitExtensions(StoredMask, ExtensionList);
     RegisterFileTypeVerbs(ExtensionList);
+    changes.Commit();
 }
 
 void T_MainForm::ShowAppHint(QObject*) {

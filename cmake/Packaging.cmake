@@ -20,8 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # the window the metrics its fixed layout was made for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
-# Without them the context-menu entries lack the file types of the mask (the MIME glob list) or
-# reach launchers only when they next read the entries themselves (the desktop database).
+# Without them the context-menu entries lack the file types of the mask (the MIME glob list), or
+# the desktop entry that earlier versions wrote stays in the desktop database after it is removed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 
 # What Debian asks of every package: the copyright file, and the changelog (a native package's,

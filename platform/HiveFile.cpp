@@ -205,5 +205,5 @@ void RegistryBatch::Commit() {
         if (hive.changed && !hive.file.Write(hive.tree) && failed.empty())
             failed = path;
     if (!failed.empty())
-        throw ERegistryException("Cannot write registry file " + failed);
+        throw ERegistryException("Cannot write registry file " + failed, failed);
 }

@@ -1,6 +1,8 @@
 #include "platform/VerbMirror.h"
 
 #include "platform/DesktopExec.h"
+#include "platform/FileManagerEntryTexts.h"
+#include "platform/LinkTarget.h"
 #include "platform/MimeGlobs.h"
 #include "platform/PlatformError.h"
 #include "platform/ReplaceFile.h"
@@ -21,26 +23,28 @@ extern char** environ;
 
 namespace {
 
-const std::string entryName = "Ostrel Eolvert";
-const std::string managedMark = "X-Eolvert-Managed=true";
-
+/// A file through which a file manager offers the program: where it lies under the data folder,
+/// its permission bits, and its text for a program and a list of MIME types.
 struct MirrorFile {
-    std::string folder;
     std::string path;
     mode_t mode;
+    std::string (*text)(const std::string& program, const std::string& mimeTypes);
 };
 
-/// The desktop entry, then the service menu; none when there is no home folder.
-std::optional<std::pair<MirrorFile, MirrorFile>> MirrorFiles() {
-    const std::string dataHome = XdgDataHome();
-    if (dataHome.empty())
-        return std::nullopt;
-    const std::string applications = dataHome + "/applications";
-    const std::string serviceMenus = dataHome + "/kio/servicemenus";
-    // Current KDE runs a user's service menu only when it is executable.
-    return std::pair{MirrorFile{applications, applications + "/eolvert.desktop", 0644},
-                     MirrorFile{serviceMenus, serviceMenus + "/eolvert.desktop", 0755}};
-}
+// KDE and Nautilus run a user's service menu or script only when it is executable. The names are
+// the program's own, so that no package's file can have them.
+const MirrorFile mirrorFiles[] = {
+    {"kio/servicemenus/eolvert-context-menu.desktop", 0755, ServiceMenuText},
+    {"nemo/actions/eolvert-context-menu.nemo_action", 0644, NemoActionText},
+    {"file-manager/actions/eolvert-context-menu.desktop", 0644, FileManagerActionText},
+    {"nautilus/scripts/Ostrel Eolvert", 0755,
+     [](const std::string& program, const std::string&) { return NautilusScriptText(program); }},
+};
+
+/// What earlier versions wrote, removed wherever it is ours: a desktop entry that made the program
+/// the default application of folders and of the mask's types, and the service menu's old name.
+const std::string legacyDesktopEntry = "applications/eolvert.desktop";
+const std::string legacyFiles[] = {legacyDesktopEntry, "kio/servicemenus/eolvert.desktop"};
 
 enum class Occupant { None, Ours, Foreign };
 
@@ -50,8 +54,11 @@ struct Existing {
     mode_t mode = 0;
 };
 
+/// A line that is ManagedMark, or ManagedMark as a comment of a script.
 bool IsOurs(const std::string& content) {
-    return ("\n" + content).find("\n" + managedMark + "\n") != std::string::npos;
+    const std::string lines = "\n" + content;
+    return lines.find("\n" + ManagedMark + "\n") != std::string::npos ||
+           lines.find("\n# " + ManagedMark + "\n") != std::string::npos;
 }
 
 Existing Inspect(const std::string& path) {
@@ -87,41 +94,32 @@ bool MakeFolders(const std::string& folder) {
     return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-enum class Outcome { InLine, Changed, Failed };
-
-Outcome Sync(const MirrorFile& file, const std::string& content) {
-    const Existing existing = Inspect(file.path);
+/// Puts `content` at `path` with permission bits `mode`, unless a file that is not ours is there.
+/// True when the file is in line afterwards.
+bool Sync(const std::string& path, const std::string& content, mode_t mode) {
+    const Existing existing = Inspect(path);
     if (existing.occupant == Occupant::Foreign)
-        return Outcome::Failed;
-    if (existing.occupant == Occupant::Ours && existing.content == content) {
-        if ((existing.mode & 07777) == file.mode)
-            return Outcome::InLine;
-        return chmod(file.path.c_str(), file.mode) == 0 ? Outcome::InLine : Outcome::Failed;
-    }
-    if (!MakeFolders(file.folder) || !ReplaceFile(file.path, content, file.mode))
-        return Outcome::Failed;
-    return Outcome::Changed;
+        return false;
+    if (existing.occupant == Occupant::Ours && existing.content == content)
+        return (existing.mode & 07777) == mode || chmod(path.c_str(), mode) == 0;
+    return MakeFolders(FolderOf(path)) && ReplaceFile(path, content, mode);
 }
 
 enum class Removal { Removed, Absent, Foreign, Failed };
 
-Removal Remove(const MirrorFile& file) {
-    const Existing existing = Inspect(file.path);
+Removal Remove(const std::string& path) {
+    const Existing existing = Inspect(path);
     if (existing.occupant == Occupant::None)
         return Removal::Absent;
     if (existing.occupant == Occupant::Foreign)
         return Removal::Foreign;
-    if (unlink(file.path.c_str()) == 0)
+    if (unlink(path.c_str()) == 0)
         return Removal::Removed;
     return errno == ENOENT ? Removal::Absent : Removal::Failed;
 }
 
-bool IsGone(Removal removal) {
-    return removal == Removal::Removed || removal == Removal::Absent;
-}
-
-/// Lets launchers see the new MIME types of the desktop entries in `folder` at once. The command
-/// is optional: where it is missing, launchers fall back to reading the entries themselves.
+/// Lets launchers see at once that a desktop entry in `folder` has gone. The command is optional:
+/// where it is missing, launchers fall back to reading the entries themselves.
 void RefreshDesktopDatabase(const std::string& folder) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -164,74 +162,67 @@ std::string ListValue(const std::vector<std::string>& items) {
     return value;
 }
 
-const std::string heading = "# Written by Eolvert for its context-menu entries; rewritten when "
-                            "they change.\n[Desktop Entry]\n";
-
-std::string DesktopEntryText(const std::string& exec, const std::string& mimeTypes) {
-    return heading + "Type=Application\nName=" + entryName +
-           "\nComment=Change the line endings of text files\nExec=" + exec +
-           "\nIcon=eolvert\nTerminal=false\nCategories=Utility;TextTools;\nMimeType=" + mimeTypes +
-           "\n" + managedMark + "\n";
-}
-
-// KDE's own examples say Type=Service, which the desktop entry rules do not define for these keys;
-// KDE reads the actions and MIME types whatever the type, so the file stays a valid application.
-std::string ServiceMenuText(const std::string& exec, const std::string& mimeTypes) {
-    return heading + "Type=Application\nName=" + entryName + "\nExec=" + exec +
-           "\nIcon=eolvert\nMimeType=" + mimeTypes +
-           "\nActions=eolvert;\nX-KDE-Priority=TopLevel\n" + managedMark +
-           "\n\n[Desktop Action eolvert]\nName=" + entryName + "\nIcon=eolvert\nExec=" + exec +
-           "\n";
+/// Removes what earlier versions wrote, where it is ours; the paths removed go to `removed`. False
+/// when a file of ours could not be removed, whose path then goes to `failed` (the first only).
+bool RemoveLegacyFiles(const std::string& dataHome, std::vector<std::string>& removed,
+                       std::string& failed) {
+    bool gone = true;
+    for (const std::string& legacy : legacyFiles) {
+        const std::string path = dataHome + "/" + legacy;
+        const Removal removal = Remove(path);
+        if (removal == Removal::Removed) {
+            removed.push_back(path);
+            if (legacy == legacyDesktopEntry)
+                RefreshDesktopDatabase(FolderOf(path));
+        } else if (removal == Removal::Failed) {
+            gone = false;
+            if (failed.empty())
+                failed = path;
+        }
+    }
+    return gone;
 }
 
 } // namespace
 
 bool MirrorVerbs(const std::string& programPath, const std::vector<std::string>& extensions,
                  bool folderVerb) {
-    const auto files = MirrorFiles();
-    const std::optional<std::string> program = DesktopExecArgument(programPath);
-    if (!files || !program || programPath.empty() || programPath[0] != '/')
+    const std::string dataHome = XdgDataHome();
+    if (dataHome.empty() || !DesktopExecArgument(programPath) || programPath.empty() ||
+        programPath[0] != '/')
         return false;
-    const auto& [entry, serviceMenu] = *files;
-    const std::vector<std::string> mimeTypes = MimeTypesOf(extensions, folderVerb);
-
-    bool inLine = true;
-    bool entryChanged = false;
-    if (mimeTypes.empty()) {
-        const Removal entryRemoval = Remove(entry);
-        entryChanged = entryRemoval == Removal::Removed;
-        inLine = IsGone(entryRemoval) && IsGone(Remove(serviceMenu));
-    } else {
-        const std::string exec = *program + " %f";
-        const std::string list = ListValue(mimeTypes);
-        const Outcome entryOutcome = Sync(entry, DesktopEntryText(exec, list));
-        entryChanged = entryOutcome == Outcome::Changed;
-        const Outcome menuOutcome = Sync(serviceMenu, ServiceMenuText(exec, list));
-        inLine = entryOutcome != Outcome::Failed && menuOutcome != Outcome::Failed;
+    std::vector<std::string> removed;
+    std::string failed;
+    bool inLine = RemoveLegacyFiles(dataHome, removed, failed);
+    const std::string mimeTypes = ListValue(MimeTypesOf(extensions, folderVerb));
+    for (const MirrorFile& file : mirrorFiles) {
+        const std::string path = dataHome + "/" + file.path;
+        if (mimeTypes.empty()) {
+            const Removal removal = Remove(path);
+            inLine = (removal == Removal::Removed || removal == Removal::Absent) && inLine;
+        } else {
+            inLine = Sync(path, file.text(programPath, mimeTypes), file.mode) && inLine;
+        }
     }
-    if (entryChanged)
-        RefreshDesktopDatabase(entry.folder);
     return inLine;
 }
 
 std::vector<std::string> RemoveVerbMirror() {
-    const auto files = MirrorFiles();
-    if (!files)
+    const std::string dataHome = XdgDataHome();
+    if (dataHome.empty())
         return {};
-    const auto& [entry, serviceMenu] = *files;
-    const Removal entryRemoval = Remove(entry);
-    const Removal menuRemoval = Remove(serviceMenu);
     std::vector<std::string> removed;
-    if (entryRemoval == Removal::Removed)
-        removed.push_back(entry.path);
-    if (menuRemoval == Removal::Removed)
-        removed.push_back(serviceMenu.path);
-    // Also when the service menu failed: the removed entry must leave the database.
-    if (entryRemoval == Removal::Removed)
-        RefreshDesktopDatabase(entry.folder);
-    if (entryRemoval == Removal::Failed)
-        throw EPlatformError("Cannot remove file " + entry.path, entry.path);
-    if (menuRemoval == Removal::Failed)
-        throw EPlatformError("Cannot remove file " + serviceMenu.path, serviceMenu.path);
+    std::string failed;
+    for (const MirrorFile& file : mirrorFiles) {
+        const std::string path = dataHome + "/" + file.path;
+        const Removal removal = Remove(path);
+        if (removal == Removal::Removed)
+            removed.push_back(path);
+        else if (removal == Removal::Failed && failed.empty())
+            failed = path;
+    }
+    RemoveLegacyFiles(dataHome, removed, failed);
+    if (!failed.empty())
+        throw EPlatformError("Cannot remove file " + failed, failed);
     return removed;
 }

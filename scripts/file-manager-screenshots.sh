@@ -41,7 +41,7 @@ fi
 "${as_user[@]}" env QT_QPA_PLATFORM=offscreen "$bin/eolvert" 2>/dev/null &
 started+=($!)
 for _ in $(seq 50); do
-    [[ -e $XDG_DATA_HOME/kio/servicemenus/eolvert.desktop ]] && break
+    [[ -e $XDG_DATA_HOME/kio/servicemenus/eolvert-context-menu.desktop ]] && break
     sleep 0.1
 done
 kill "${started[-1]}"

@@ -59,19 +59,48 @@ void DeleteVerbKey(const std::string& key, const std::function<void(const std::s
     removed(name);
 }
 
-/// Runs `change` on the verbs, then mirrors them as they are afterwards, also when `change` ended
-/// halfway in an error.
+/// Runs `change` on the verbs in a group of its own or in the one under way.
 template <typename Change> void ChangeVerbs(const std::string& programPath, Change change) {
+    VerbChanges changes(programPath);
+    change();
+    changes.Commit();
+}
+
+thread_local bool groupUnderWay = false;
+
+} // namespace
+
+VerbChanges::VerbChanges(std::string programPath)
+    : programPath(std::move(programPath)), outermost(!groupUnderWay) {
+    groupUnderWay = true;
+}
+
+VerbChanges::~VerbChanges() {
+    if (!outermost)
+        return;
+    if (!committed) {
+        try {
+            batch.Commit();
+        } catch (const EPlatformError&) {
+            // A destructor may not throw; whoever must hear of the failure calls Commit.
+        }
+        MirrorRegisteredVerbs(programPath);
+    }
+    groupUnderWay = false;
+}
+
+void VerbChanges::Commit() {
+    if (!outermost)
+        return;
+    committed = true;
     try {
-        change();
-    } catch (...) {
+        batch.Commit();
+    } catch (const EPlatformError&) {
         MirrorRegisteredVerbs(programPath);
         throw;
     }
     MirrorRegisteredVerbs(programPath);
 }
-
-} // namespace
 
 std::string RunningProgramPath() {
     std::error_code error;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Registry.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,11 +18,35 @@ std::string RunningProgramPath();
 /// quotes, which the file manager replaces by the chosen folder or file.
 std::string VerbCommandLine(const std::string& programPath);
 
-/// Every routine below that writes or removes verbs then brings the entries through which Linux
-/// file managers offer the program (MirrorVerbs, under $XDG_DATA_HOME) in line with the verbs in
-/// the registry, also when it ends in an error: the folder when its verb has a command, and the
+/// Groups changes of the verbs and of the settings. While the outermost group of the thread lives,
+/// the registry accessors work in one RegistryBatch, so each registry file is rewritten once; when
+/// it commits or ends (also through an error), the files are written and the entries through which
+/// Linux file managers offer the program (MirrorVerbs, under $XDG_DATA_HOME) are brought in line
+/// with the verbs in the registry, once: the folder when its verb has a command, and the
 /// extensions of the stored mask whose file types carry the verb, all starting `programPath`. The
-/// entries are left as they are when the registry cannot be read.
+/// entries are left as they are when the registry cannot be read. A group begun inside another
+/// joins it.
+class VerbChanges {
+public:
+    explicit VerbChanges(std::string programPath = RunningProgramPath());
+    /// Ends the group as Commit does, reporting no error.
+    ~VerbChanges();
+    VerbChanges(const VerbChanges&) = delete;
+    VerbChanges& operator=(const VerbChanges&) = delete;
+
+    /// Writes the registry files and brings the entries in line; nothing in a group that joined
+    /// another. Throws as RegistryBatch::Commit does, after the entries are in line.
+    void Commit();
+
+private:
+    std::string programPath;
+    RegistryBatch batch;
+    bool outermost;
+    bool committed = false;
+};
+
+/// Each routine below that writes or removes verbs runs in a VerbChanges group of its own, or
+/// joins the group that is under way.
 
 /// Writes the folder verb under HKEY_CLASSES_ROOT: sets the default value of
 /// Directory\shell\Ostrel.Eolvert to VerbCaption when it differs, and always writes the command

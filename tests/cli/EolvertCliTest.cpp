@@ -394,6 +394,14 @@ protected:
         RegisterFileTypeVerbs({".txt"}, "/usr/bin/eolvert");
     }
 
+    /// The lines that report the file managers' entries removed.
+    std::string RemovedEntries() const {
+        std::string lines;
+        for (const std::string& file : entryFiles)
+            lines += "removed " + file + "\n";
+        return lines;
+    }
+
     TempDir dir;
 };
 
@@ -401,13 +409,13 @@ TEST_F(RemoveIntegration, SaysWhatItRemovedAndLeavesNothingBehind) {
     ASSERT_TRUE(std::filesystem::exists(serviceMenu));
     const Outcome outcome = RunCli(dir, {"--remove-integration"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "removed " + desktopEntry + "\nremoved " + serviceMenu +
-                               "\nremoved HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert"
+    EXPECT_EQ(outcome.out, RemovedEntries() +
+                               "removed HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert"
                                "\nremoved HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert\n");
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(Hive("HKEY_CLASSES_ROOT").find("Eolvert]"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(desktopEntry));
-    EXPECT_FALSE(std::filesystem::exists(serviceMenu));
+    for (const std::string& file : entryFiles)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
 
     const Outcome again = RunCli(dir, {"--remove-integration"});
     EXPECT_EQ(again.status, 0);
@@ -418,7 +426,7 @@ TEST_F(RemoveIntegration, AKeyThatMayNotBeDeletedEndsItWithAnError) {
     chmod(HivePath("HKEY_CLASSES_ROOT").c_str(), 0444);
     const Outcome outcome = RunCli(dir, {"--remove-integration"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "removed " + desktopEntry + "\nremoved " + serviceMenu + "\n");
+    EXPECT_EQ(outcome.out, RemovedEntries());
     EXPECT_EQ(outcome.err, "eolvert-cli: Cannot remove key "
                            "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert\n");
 }
@@ -428,7 +436,7 @@ TEST_F(RemoveIntegration, TakesNoPath) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "eolvert-cli: --remove-integration takes no PATH\n"
                            "Try 'eolvert-cli --help' for more information.\n");
-    EXPECT_TRUE(std::filesystem::exists(desktopEntry));
+    EXPECT_TRUE(std::filesystem::exists(serviceMenu));
 }
 
 // True when `path` holds `expected` byte for byte; reads in small pieces, since fresh memory for

@@ -22,6 +22,7 @@ class FileManagerEntriesTest : public TempRegistry {
 protected:
     /// What closing the window with `newMask` in place of `oldMask` does.
     void Close(const std::string& oldMask, const std::string& newMask) {
+        VerbChanges changes(Program);
         std::vector<std::string> extensionList;
         SplitExtensions(oldMask, extensionList);
         UnregisterFileTypeVerbs(extensionList, Program);
@@ -29,6 +30,7 @@ protected:
         extensionList.clear();
         SplitExtensions(newMask, extensionList);
         RegisterFileTypeVerbs(extensionList, Program);
+        changes.Commit();
     }
 
     void StoreMask(const std::string& mask) {
@@ -43,7 +45,7 @@ TEST_F(FileManagerEntriesTest, StartsAndMaskChangesBringTheEntriesInLine) {
     StoreHive(Root, Registered);
     RegisterFolderVerb(Program);
     EXPECT_EQ(MimeTypes(), "inode/directory;") << "the first start's mask has no verbs yet";
-    const std::string entry = ReadFile(desktopEntry);
+    const std::string entry = ReadFile(serviceMenu);
     EXPECT_NE(entry.find("\nExec=\"/opt/eol vert/eolvert\" %f\n"), std::string::npos) << entry;
 
     Close(DefaultMask, "*.txt,*.md");
@@ -93,6 +95,28 @@ TEST_F(FileManagerEntriesTest, ARunThatEndsInAnErrorLeavesTheEntriesInLineWithWh
     EXPECT_EQ(MimeTypes(), "inode/directory;text/plain;") << "*.htm was never reached";
 }
 
+TEST_F(FileManagerEntriesTest, AGroupOfChangesReachesTheFilesOnlyWhenItCommits) {
+    StoreHive(Root, Registered);
+    RegisterFolderVerb(Program);
+    const std::string classes = Hive(Root);
+    const std::string action = ReadFile(nemoAction);
+    {
+        VerbChanges changes(Program);
+        std::vector<std::string> extensionList;
+        SplitExtensions("*.txt,*.md", extensionList);
+        SaveExtensions(EolvertSettingsStore(), "*.txt,*.md");
+        RegisterFileTypeVerbs(extensionList, Program);
+        EXPECT_EQ(Hive(Root), classes);
+        EXPECT_FALSE(HiveExists("HKEY_CURRENT_USER"));
+        EXPECT_EQ(ReadFile(nemoAction), action);
+        changes.Commit();
+    }
+    EXPECT_NE(Hive(Root).find("[HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert\\Command]"),
+              std::string::npos);
+    EXPECT_EQ(LoadExtensions(EolvertSettingsStore()), "*.txt,*.md");
+    EXPECT_EQ(MimeTypes(), "inode/directory;text/plain;text/markdown;");
+}
+
 TEST_F(FileManagerEntriesTest, ARegistryThatCannotBeReadLeavesTheEntriesAsTheyWere) {
     StoreHive(Root, Registered + TxtVerb);
     StoreMask("*.txt");
@@ -130,15 +154,15 @@ TEST_F(RemoveVerbsTest, RemovesTheEntriesAndTheVerbsOfTheStoredMaskOnly) {
 
     const auto [removed, error] = Remove();
     EXPECT_EQ(error, "");
-    EXPECT_EQ(removed, (std::vector<std::string>{
-                           desktopEntry,
-                           serviceMenu,
-                           "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert",
-                           "HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert",
-                           "HKEY_CLASSES_ROOT\\xyz_auto_file\\Shell\\Eolvert",
-                       }));
-    EXPECT_FALSE(std::filesystem::exists(desktopEntry));
-    EXPECT_FALSE(std::filesystem::exists(serviceMenu));
+    std::vector<std::string> expected = entryFiles;
+    expected.insert(expected.end(), {
+                                        "HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert",
+                                        "HKEY_CLASSES_ROOT\\txtfile\\Shell\\Eolvert",
+                                        "HKEY_CLASSES_ROOT\\xyz_auto_file\\Shell\\Eolvert",
+                                    });
+    EXPECT_EQ(removed, expected);
+    for (const std::string& file : entryFiles)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
     const std::string hive = Hive(Root);
     for (const char* kept : {"[HKEY_CLASSES_ROOT\\Shell\\Eolvert]",
                              "[HKEY_CLASSES_ROOT\\mdfile\\Shell\\Eolvert\\Command]",
@@ -158,7 +182,7 @@ TEST_F(RemoveVerbsTest, AVerbThatMayNotBeDeletedIsAnErrorAfterTheEntriesAreGone)
     chmod(HivePath(Root).c_str(), 0444);
 
     const auto [removed, error] = Remove();
-    EXPECT_EQ(removed, (std::vector<std::string>{desktopEntry, serviceMenu}));
+    EXPECT_EQ(removed, entryFiles);
     EXPECT_EQ(error, "Cannot remove key HKEY_CLASSES_ROOT\\Directory\\shell\\Ostrel.Eolvert");
     EXPECT_EQ(Hive(Root), hive);
 }

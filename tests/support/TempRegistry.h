@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 /// A test whose registry lives in a fresh temporary XDG_CONFIG_HOME, and whose file-manager
 /// entries in a fresh XDG_DATA_HOME, both restored afterwards.
@@ -28,25 +29,36 @@ protected:
         WriteFile(HivePath(root), text);
     }
 
-    /// The MimeType value of the desktop entry, after checking that the service menu lists the
-    /// same; "absent" when neither file exists.
+    /// The MIME types that the service menu lists, after checking that the Nemo action and the
+    /// file-manager action list the same and that the Nautilus script is there with them;
+    /// "absent" when none of the files exists.
     std::string MimeTypes() const {
-        const std::string listed = MimeTypesOf(desktopEntry);
-        EXPECT_EQ(MimeTypesOf(serviceMenu), listed);
+        const std::string listed = ListOf(serviceMenu, "MimeType");
+        EXPECT_EQ(ListOf(nemoAction, "Mimetypes"), listed);
+        EXPECT_EQ(ListOf(fileManagerAction, "MimeTypes"), listed);
+        EXPECT_EQ(std::filesystem::exists(nautilusScript), listed != "absent");
         return listed;
     }
 
     TempDir configHome;
     TempDir dataHome;
-    /// The two files through which file managers show the verbs.
-    const std::string desktopEntry = dataHome / "applications/eolvert.desktop";
-    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert.desktop";
+    /// The files through which file managers show the verbs, in the order they are removed.
+    const std::string serviceMenu = dataHome / "kio/servicemenus/eolvert-context-menu.desktop";
+    const std::string nemoAction = dataHome / "nemo/actions/eolvert-context-menu.nemo_action";
+    const std::string fileManagerAction =
+        dataHome / "file-manager/actions/eolvert-context-menu.desktop";
+    const std::string nautilusScript = dataHome / "nautilus/scripts/Ostrel Eolvert";
+    const std::vector<std::string> entryFiles{serviceMenu, nemoAction, fileManagerAction,
+                                              nautilusScript};
+    /// What an earlier version wrote, with the managed-by line: a desktop entry that made the
+    /// program the default application of folders.
+    const std::string legacyDesktopEntry = dataHome / "applications/eolvert.desktop";
 
 private:
-    static std::string MimeTypesOf(const std::string& path) {
+    static std::string ListOf(const std::string& path, const std::string& key) {
         if (!std::filesystem::exists(path))
             return "absent";
-        return DesktopEntryValue(ReadFile(path), "MimeType");
+        return DesktopEntryValue(ReadFile(path), key);
     }
 
     ScopedEnv configHomeVariable{"XDG_CONFIG_HOME", configHome.Path()};
