@@ -54,13 +54,20 @@ TEST_F(DesktopIntegrationTest, EntriesFollowTheStartsAndTheMaskOfTheWindow) {
 class DefaultApplicationTest : public DesktopIntegrationTest {
 protected:
     void SetUp() override {
-        if (!HasCommand("gio"))
-            GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+        if (!HasCommand("gio") || !HasCommand("update-desktop-database"))
+            GTEST_SKIP() << "gio (libglib2.0-bin) or desktop-file-utils is not installed";
         MakeDirs(dataDirs / "applications");
         MakeDirs(configDirs.Path());
         WriteFile(dataDirs / "applications/stand-in-files.desktop",
                   "[Desktop Entry]\nType=Application\nName=Files\nExec=true %U\n"
                   "MimeType=inode/directory;text/plain;\n");
+        // As a package's install does; GLib finds the types of a system folder's entries there.
+        UpdateDatabase(dataDirs / "applications");
+    }
+
+    static void UpdateDatabase(const std::string& folder) {
+        const auto [status, output] = RunShell("update-desktop-database " + ShellQuoted(folder));
+        ASSERT_EQ(status, 0) << output;
     }
 
     /// What `gio mime` says of folders and of text files.
@@ -94,9 +101,12 @@ TEST_F(DefaultApplicationTest, TheStandInStaysTheDefaultThroughStartCloseAndRemo
 TEST_F(DefaultApplicationTest, AStartTakesBackWhatAnEarlierVersionClaimed) {
     const std::string before = Answers();
     MakeDirs(dataHome / "applications");
-    WriteFile(legacyDesktopEntry, "[Desktop Entry]\nType=Application\nName=Ostrel Eolvert\n"
-                                  "Exec=eolvert %f\nMimeType=inode/directory;text/plain;\n"
-                                  "X-Eolvert-Managed=true\n");
+    WriteFile(legacyDesktopEntry,
+              "[Desktop Entry]\nType=Application\nName=Ostrel Eolvert\nExec=\"" +
+                  RunningProgramPath() +
+                  "\" %f\nMimeType=inode/directory;text/plain;\n"
+                  "X-Eolvert-Managed=true\n");
+    UpdateDatabase(dataHome / "applications");
     ASSERT_NE(Answers(), before) << "the earlier version's entry took folders over";
     Open();
     EXPECT_FALSE(std::filesystem::exists(legacyDesktopEntry));
