@@ -107,6 +107,7 @@ void TTreeScanner::ScanFolder(const std::string& entry, OpenFolder* parent, cons
     {
         std::string failure = folder->Failure();
         const std::vector<DirectoryEntry> listing = ReadDirectory(*folder, failure);
+        BuildExclusionList();
         folders = SubFolders(listing, *folder);
         BuildPatternList(FileMask);
         files = MatchingFiles(listing, *folder);
@@ -143,6 +144,9 @@ TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntr
     for (const DirectoryEntry& listed : listing) {
         if (listed.Type != EntryType::Folder || IsVersionControlMetadata(listed.Name))
             continue;
+        std::wstring folded = FoldCase(listed.Name, locale);
+        if (IsExcluded(folded))
+            continue;
         std::string folderEntry = folder.Path() + listed.Name + "/";
         if (_With_Detailes) {
             const auto status = StatusOf(folder, listed.Name);
@@ -150,7 +154,7 @@ TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntr
                 continue; // gone since the listing
             folderEntry += Details(status->Size, status->LastWrite);
         }
-        folders.push_back(MakeListed(listed.Name, FoldCase(listed.Name, locale), folderEntry));
+        folders.push_back(MakeListed(listed.Name, std::move(folded), folderEntry));
     }
     SortByName(folders);
     return folders;
@@ -163,9 +167,10 @@ TTreeScanner::EntryList TTreeScanner::MatchingFiles(const std::vector<DirectoryE
         if (listed.Type != EntryType::File || IsVersionControlMetadata(listed.Name))
             continue;
         std::wstring folded = FoldCase(listed.Name, locale);
-        if (std::none_of(
-                foldedPatterns.begin(), foldedPatterns.end(),
-                [&](const std::wstring& pattern) { return WildcardMatch(pattern, folded); }))
+        if (IsExcluded(folded) || std::none_of(foldedPatterns.begin(), foldedPatterns.end(),
+                                               [&](const std::wstring& pattern) {
+                                                   return WildcardMatch(pattern, folded);
+                                               }))
             continue;
         std::string fileEntry = folder.Path() + listed.Name;
         if (_With_Detailes) {
@@ -199,6 +204,18 @@ void TTreeScanner::BuildPatternList(const std::string& mask) {
         patterns.push_back(pattern.Name);
         foldedPatterns.push_back(FoldCase(pattern.Name, locale));
     }
+}
+
+void TTreeScanner::BuildExclusionList() {
+    foldedExclusions.clear();
+    for (const std::string& excluded : ExcludedNames)
+        foldedExclusions.push_back(FoldCase(excluded, locale));
+}
+
+bool TTreeScanner::IsExcluded(const std::wstring& foldedName) const {
+    return std::any_of(
+        foldedExclusions.begin(), foldedExclusions.end(),
+        [&](const std::wstring& pattern) { return WildcardMatch(pattern, foldedName); });
 }
 
 TTreeScanner::ListedEntry TTreeScanner::MakeListed(const std::string& name, std::wstring folded,

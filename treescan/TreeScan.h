@@ -50,7 +50,8 @@ std::vector<std::string> MaskPatterns(const std::string& mask);
 /// Only folders are descended into and only regular files reported; a symbolic link is neither,
 /// whatever it leads to (so a link cycle ends, and nothing outside the start folder is reached
 /// through one). The metadata of version-control systems (an entry named ".git", folder or file,
-/// ".hg", ".svn", ".bzr", "_darcs" or "CVS") is neither entered nor reported, whatever the mask.
+/// ".hg", ".svn", ".bzr", "_darcs" or "CVS") is neither entered nor reported, whatever the mask;
+/// nor is an entry whose name matches one of `ExcludedNames`.
 /// Each folder is held open while it is visited and everything in it is reached relative to it,
 /// so the walk goes to any depth, past the longest path the system takes. A folder that cannot be
 /// listed is announced and done, with nothing in it; `OnDirectoryUnreadable` tells why, unless the
@@ -102,6 +103,10 @@ public:
     std::string _DetailesSeparator = ",";
     /// Whether the folders below the start folder are visited.
     bool Recursive = true;
+    /// Wildcard patterns of names (as in the mask: "*", "?", letter case ignored, "*.*" matches
+    /// every name): a folder or file whose name matches one is neither entered nor reported. Read
+    /// at the start of every folder's listing, like `FileMask`.
+    std::vector<std::string> ExcludedNames;
 
     /// The entry being reported, or the last one reported.
     const std::string& FileFound() const { return fileFound; }
@@ -142,6 +147,9 @@ private:
     EntryList MatchingFiles(const std::vector<DirectoryEntry>& listing,
                             const OpenFolder& folder) const;
     void BuildPatternList(const std::string& mask);
+    void BuildExclusionList();
+    /// Whether the folded name of a listed entry matches one of `ExcludedNames`.
+    bool IsExcluded(const std::wstring& foldedName) const;
     ListedEntry MakeListed(const std::string& name, std::wstring folded, std::string entry,
                            std::uint64_t inode = 0) const;
     std::string Details(std::int64_t size, std::time_t lastWrite) const;
@@ -156,5 +164,7 @@ private:
     // `patterns` folded for matching, and the mask they were made from.
     std::vector<std::wstring> foldedPatterns;
     std::string patternsMask;
+    // `ExcludedNames` folded for matching, as they stood at the last folder visit.
+    std::vector<std::wstring> foldedExclusions;
     UserLocale locale;
 };
