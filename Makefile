@@ -1,8 +1,9 @@
 # A thin wrapper over CMake presets; all build logic lives in CMakeLists.txt.
 # shared-mime-info: its glob list gives the file types of the mask's extensions their MIME types.
 # qt6-svg-dev: the window draws its pictures from SVGs, so that they are sharp at any screen scale.
+# libeditorconfig-dev: eolvert-cli --editorconfig reads .editorconfig files through it.
 BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation libgtest-dev \
-	libgmock-dev shared-mime-info
+	libgmock-dev shared-mime-info libeditorconfig-dev
 # desktop-file-utils: desktop-file-validate checks the written desktop entries.
 # libglib2.0-bin: gio launches a written entry to check the program gets its exact path, and
 # `gio mime` shows that no entry makes the program the default application of a type.
@@ -12,11 +13,12 @@ BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberatio
 # render without warnings. bash-completion: eolvert-cli's completion is loaded as bash loads it.
 TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales git lintian groff-base man-db \
 	bash-completion
-BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix
+# git: the bench tree's --git run lists its files with git.
+BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix libeditorconfig-dev git
 # dpkg-dev: dpkg-shlibdeps finds the packages of the libraries the programs link.
 PACKAGE_PACKAGES := dpkg-dev
 # clang's libFuzzer and sanitizer runtimes come with libclang-rt-14-dev.
-FUZZ_PACKAGES := cmake ninja-build clang libclang-rt-14-dev
+FUZZ_PACKAGES := cmake ninja-build clang libclang-rt-14-dev libeditorconfig-dev
 
 .PHONY: all build run test bench package fuzz stress
 

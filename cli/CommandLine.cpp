@@ -54,6 +54,16 @@ const Option options[] = {
              throw UsageError(MaskUsage("the mask \"" + value + "\" gives no pattern"));
          r.commandLine.mask = value;
      }},
+    {'x', "exclude", true,
+     [](Reading& r, const std::string& value) {
+         // Matched against single names, a pattern with a "/" would silently exclude nothing.
+         if (value.find('/') != std::string::npos)
+             throw UsageError("-x takes a pattern of names, without \"/\": \"" + value + "\"");
+         r.commandLine.excludedNames.push_back(value);
+     }},
+    {0, "git", false, [](Reading& r, const std::string&) { r.commandLine.gitListed = true; }},
+    {0, "editorconfig", false,
+     [](Reading& r, const std::string&) { r.commandLine.editorConfig = true; }},
     {'o', "save-list", true,
      [](Reading& r, const std::string& value) { r.commandLine.saveList = value; }},
     {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
@@ -140,6 +150,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     const CommandLine& commandLine = reading.commandLine;
+    if (commandLine.editorConfig && reading.modeGiven)
+        throw UsageError("--editorconfig gives each file its direction: no -w or -u with it");
     if (commandLine.removeIntegration && !commandLine.paths.empty())
         throw UsageError("--remove-integration takes no PATH");
     if (commandLine.paths.empty() && !commandLine.showHelp && !commandLine.showVersion &&
@@ -151,12 +163,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("- (stdin to stdout) must be the only PATH");
     if (anyFilter && !commandLine.saveList.empty())
         throw UsageError("-o has no list to save when converting stdin");
+    if (anyFilter && commandLine.editorConfig)
+        throw UsageError("--editorconfig needs files: stdin has no .editorconfig");
     return commandLine;
 }
 
 std::string UsageText() {
-    return "Usage: eolvert-cli [-w | -u] [--normalize] [-m MASK] [-f] [-q] [-k] [-0] [-o F]\n"
-           "                   [-j N] [--sync] [--stop-on-error] [--] PATH...\n"
+    return "Usage: eolvert-cli [-w | -u | --editorconfig] [--normalize] [-m MASK]\n"
+           "                   [-x GLOB]... [--git] [-f] [-q] [-k] [-0] [-o F] [-j N]\n"
+           "                   [--sync] [--stop-on-error] [--] PATH...\n"
            "       eolvert-cli [-w | -u] [--normalize] [-f] -\n"
            "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
@@ -173,6 +188,12 @@ std::string UsageText() {
            "                     \";\" or \"|\", as in \"*.txt,*.htm\" (blanks around an item\n"
            "                     are ignored); without -m the mask stored by the window\n"
            "                     serves (\"*.txt,*.htm\" when none is)\n"
+           "  -x, --exclude GLOB folder runs neither enter nor convert a folder or file\n"
+           "                     whose name matches GLOB (\"*\", \"?\", case ignored, as in\n"
+           "                     the mask); repeatable: -x node_modules -x '*.min.js'\n"
+           "      --git          folder runs take only the files git tracks or would track\n"
+           "      --editorconfig each file's direction comes from its .editorconfig files\n"
+           "                     (see below); not with -w or -u\n"
            "  -f, --force        convert files that look binary too (see below)\n"
            "  -o, --save-list F  also write the list of modified files to F, one path\n"
            "                     a line, each ended by CR LF (F itself is never converted)\n"
@@ -200,10 +221,20 @@ std::string UsageText() {
            "way are neither followed nor converted (a link named as PATH is followed), so\n"
            "nothing outside the folder is touched. It never enters or converts the metadata\n"
            "of version control: entries named .git (folder or file), .hg, .svn, .bzr, _darcs\n"
-           "or CVS; a file PATH is converted wherever it lies. Every file it finds counts in\n"
-           "the total; a file counts as modified when -w converted it, or when -u removed a\n"
-           "CR from it (with --normalize, when a byte changed). A file PATH counts in both\n"
-           "only when it is modified.\n"
+           "or CVS; a file PATH is converted wherever it lies, whatever -x and --git say.\n"
+           "Every file it finds counts in the total; a file counts as modified when -w\n"
+           "converted it, or when -u removed a CR from it (with --normalize, when a byte\n"
+           "changed). A file PATH counts in both only when it is modified.\n"
+           "\n"
+           "With --git, git lists the files of each folder PATH (git ls-files): those it\n"
+           "tracks and the untracked ones that its ignore rules let through. Files inside a\n"
+           "submodule belong to the submodule's repository (give its folder to take them).\n"
+           "The mask and -x still apply, and the order stays the walk's.\n"
+           "\n"
+           "With --editorconfig, the end_of_line property that the .editorconfig files\n"
+           "(from the file's folder up to one with root = true) give a file sets its\n"
+           "direction: lf converts it to Unix, crlf to Windows; with cr or no property it\n"
+           "is left alone and counts as not modified.\n"
            "\n"
            "A file that holds a NUL byte in its first 8,000 bytes looks binary: it is left\n"
            "alone, with \"eolvert-cli: PATH: skipped, binary\" on stderr, unless -f is\n"
@@ -233,8 +264,9 @@ std::string UsageText() {
            "Exit status: 0 when every PATH was done; 1 when a file or folder could not be\n"
            "done (each is named), when an error ended the run (the saved list or stdout\n"
            "could not be written, or --stop-on-error) or the stored mask could not be read;\n"
-           "2 for bad usage, a PATH that names nothing or a mask for a folder that gives no\n"
-           "pattern (checked before anything is converted).\n";
+           "2 for bad usage, a PATH that names nothing, a mask for a folder that gives no\n"
+           "pattern or, with --git, a folder outside a git work tree (checked before\n"
+           "anything is converted).\n";
 }
 
 std::string VersionText() {

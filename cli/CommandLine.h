@@ -32,6 +32,12 @@ struct CommandLine {
     bool removeIntegration = false;
     /// The mask of folder runs, when given; the stored mask serves otherwise.
     std::optional<std::string> mask;
+    /// Wildcards of names that folder runs neither walk nor convert (-x).
+    std::vector<std::string> excludedNames;
+    /// Folder runs take only the files git tracks or would track (--git).
+    bool gitListed = false;
+    /// Each file's direction comes from its .editorconfig files (--editorconfig).
+    bool editorConfig = false;
     /// Where the list of modified files is also written; empty for nowhere.
     std::string saveList;
     /// The paths to convert, in the order given.
@@ -54,8 +60,9 @@ std::string MaskUsage(const std::string& problem);
 /// which ends them; short options may be grouped ("-uq"); a value follows its option as the next
 /// argument, attached to a short one ("-oF") or after "=" on a long one ("--save-list=F").
 /// Throws UsageError for an unknown option, a missing value, both directions at once, a mask that
-/// gives no pattern (MaskPatterns), or no path (unless help or the version is asked for), a path
-/// with --remove-integration, or "-" with another path or with -o.
+/// gives no pattern (MaskPatterns), an excluded name with a "/", a direction with --editorconfig,
+/// or no path (unless help or the version is asked for), a path with --remove-integration, or "-"
+/// with another path or with -o.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 /// The text that --help prints.

@@ -16,12 +16,27 @@ unsigned WorkersFor(unsigned jobs, bool stopOnError) {
     return stopOnError || jobs <= 1 ? 0 : jobs;
 }
 
+// Whether `path`, found by the walk that started at `start`, is among the selection's listed files.
+bool IsListed(const std::string& path, const std::string& start, const FolderSelection& selection) {
+    return !selection.listedFiles || selection.listedFiles->contains(path.substr(start.size()));
+}
+
 } // namespace
 
-ConversionRun::ConversionRun(ConversionMode mode, const ConvertOptions& options, bool stopOnError,
-                             unsigned jobs, RunReport& report)
-    : mode(mode), options(options), stopOnError(stopOnError), report(report),
-      jobs(WorkersFor(jobs, stopOnError), pendingPerWorker * jobs) {}
+ConversionRun::ConversionRun(DirectionOf directionOf, const ConvertOptions& options,
+                             bool stopOnError, unsigned jobs, RunReport& report)
+    : directionOf(std::move(directionOf)), options(options), stopOnError(stopOnError),
+      report(report), jobs(WorkersFor(jobs, stopOnError), pendingPerWorker * jobs) {}
+
+std::optional<ConversionMode> ConversionRun::DirectionFor(const std::string& path,
+                                                          FileResult& result) const {
+    std::optional<ConversionMode> mode;
+    result = Attempt(path, [&] {
+        mode = directionOf(path);
+        return ConvertOutcome::NotModified;
+    });
+    return mode;
+}
 
 template <typename Convert>
 ConversionRun::FileResult ConversionRun::Attempt(const std::string& path, Convert&& convert) {
@@ -63,9 +78,12 @@ void ConversionRun::ConvertSingleFile(const std::string& path) {
     report.ShowProgress(path, modifiedCount, totalCount);
     if (report.IsSavedList(path))
         return;
-    jobs.Add([this, path](WorkBuffer& workBuffer) {
-        FileResult result =
-            Attempt(path, [&] { return ConvertFileWithOutcome(path, mode, workBuffer, options); });
+    FileResult looked;
+    const std::optional<ConversionMode> mode = DirectionFor(path, looked);
+    jobs.Add([this, path, mode, looked](WorkBuffer& workBuffer) {
+        FileResult result = !mode ? looked : Attempt(path, [&] {
+            return ConvertFileWithOutcome(path, *mode, workBuffer, options);
+        });
         return OrderedJobs::Then([this, result = std::move(result), path] {
             // A single file counts in the total only when it is modified.
             if (Account(path, result))
@@ -75,9 +93,10 @@ void ConversionRun::ConvertSingleFile(const std::string& path) {
     jobs.Finish();
 }
 
-void ConversionRun::ConvertFolder(const std::string& folder, const std::string& mask) {
+void ConversionRun::ConvertFolder(const std::string& folder, const FolderSelection& selection) {
     TTreeScanner scanner;
-    scanner.FileMask = mask;
+    scanner.FileMask = selection.mask;
+    scanner.ExcludedNames = selection.excludedNames;
     scanner.InitialDirectory = folder;
     // The folder being walked, as progress shows it, and held open for the files listed in it
     // until the last of them is converted, wherever the walk is by then.
@@ -97,15 +116,19 @@ void ConversionRun::ConvertFolder(const std::string& folder, const std::string& 
     };
     scanner.OnFileFound = [&](TTreeScanner& sender) {
         const ListedFile& found = sender.FoundFile();
-        if (report.IsSavedList(found.Identity))
+        if (report.IsSavedList(found.Identity) ||
+            !IsListed(found.Path, sender.InitialDirectory, selection))
             return;
+        // Looked up here rather than by the workers, one file after another.
+        FileResult looked;
+        const std::optional<ConversionMode> mode = DirectionFor(found.Path, looked);
         if (!heldFolder)
             heldFolder = found.Folder->HeldCopy();
         jobs.Add(
             [this, file = ListedFile{heldFolder.get(), found.Name, found.Identity, found.Path},
-             folder = heldFolder, where = folderBeingWalked](WorkBuffer& workBuffer) {
-                FileResult result = Attempt(file.Path, [&] {
-                    return ConvertFileWithOutcome(file, mode, workBuffer, options);
+             folder = heldFolder, where = folderBeingWalked, mode, looked](WorkBuffer& workBuffer) {
+                FileResult result = !mode ? looked : Attempt(file.Path, [&] {
+                    return ConvertFileWithOutcome(file, *mode, workBuffer, options);
                 });
                 return OrderedJobs::Then(
                     [this, result = std::move(result), path = file.Path, where] {

@@ -5,39 +5,56 @@
 #include "convert/LineEndingConverter.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 /// Thrown when a run ends at a file or folder that could not be done, which was reported already.
 struct RunStopped {};
 
-/// The conversions of one eolvert-cli run: converts the files it is given in one direction, adds
-/// up the counts over all of them and tells `report` about each file (a file skipped as binary
-/// included). The saved list is never converted, nor counted.
+/// The direction of a file of the run; none leaves the file alone, counted as not modified.
+using DirectionOf = std::function<std::optional<ConversionMode>(const std::string& path)>;
+
+/// Which files of a folder a folder run takes.
+struct FolderSelection {
+    /// The mask that names must match.
+    std::string mask;
+    /// Wildcards of names whose folders and files are neither walked nor converted.
+    std::vector<std::string> excludedNames;
+    /// When given, only these files are taken: paths relative to the folder (see GitListedFiles).
+    const std::unordered_set<std::string>* listedFiles = nullptr;
+};
+
+/// The conversions of one eolvert-cli run: converts the files it is given, each in the direction
+/// `directionOf` gives it (looked up on the walk's thread, one file after another), adds up the
+/// counts over all of them and tells `report` about each file (a file skipped as binary included).
+/// The saved list is never converted, nor counted.
 ///
 /// A folder run converts up to `jobs` files at once, each worker with a WorkBuffer of its own,
 /// while the walk goes on; whatever is reported comes in the walk's order, exactly as when the
 /// files are converted one after another. A file PATH is converted alone.
 ///
-/// A file that cannot be converted, or a folder that cannot be read, is reported with its path and
-/// the run goes on with the next; with `stopOnError` the run converts one file at a time and ends
-/// there instead, by RunStopped, so that the files after it stay untouched. What the report itself
-/// fails at (stdout, the saved list) passes through and ends the run; the files being converted at
-/// that moment are finished first.
+/// A file that cannot be converted (or whose direction cannot be found), or a folder that cannot be
+/// read, is reported with its path and the run goes on with the next; with `stopOnError` the run
+/// converts one file at a time and ends there instead, by RunStopped, so that the files after it
+/// stay untouched. What the report itself fails at (stdout, the saved list) passes through and ends
+/// the run; the files being converted at that moment are finished first.
 class ConversionRun {
 public:
-    ConversionRun(ConversionMode mode, const ConvertOptions& options, bool stopOnError,
+    ConversionRun(DirectionOf directionOf, const ConvertOptions& options, bool stopOnError,
                   unsigned jobs, RunReport& report);
 
     /// The single-file run: converts `path` once. When it counts as modified, both counts go up by
     /// one and the path is reported; otherwise neither count changes.
     void ConvertSingleFile(const std::string& path);
 
-    /// The folder run: converts every file under `folder` whose name matches `mask`, in the
-    /// folder scanner's order, each reached through its open folder. Each file counts in the
-    /// total; each that counts as modified is counted and reported as the scanner names it.
-    void ConvertFolder(const std::string& folder, const std::string& mask);
+    /// The folder run: converts every file under `folder` that `selection` takes, in the folder
+    /// scanner's order, each reached through its open folder. Each file counts in the total; each
+    /// that counts as modified is counted and reported as the scanner names it.
+    void ConvertFolder(const std::string& folder, const FolderSelection& selection);
 
     /// Waits for the files still being converted and reports them; the counts are whole after it.
     void Finish();
@@ -62,9 +79,11 @@ private:
     /// Reports what converting `path` came to, and answers whether it counts as modified. A
     /// failure is reported as the run goes on (false), or ends it.
     bool Account(const std::string& path, const FileResult& result);
+    /// The direction of `path`; when it cannot be found, none, and `result` says why.
+    std::optional<ConversionMode> DirectionFor(const std::string& path, FileResult& result) const;
     void Failed(const std::string& path, const std::string& message);
 
-    ConversionMode mode;
+    DirectionOf directionOf;
     ConvertOptions options;
     bool stopOnError;
     RunReport& report;

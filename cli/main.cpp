@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConversionRun.h"
+#include "cli/DeclaredLineEnd.h"
+#include "cli/GitFileList.h"
 #include "cli/PathCheck.h"
 #include "cli/RemoveIntegration.h"
 #include "cli/RunReport.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <new>
 #include <optional>
 
@@ -66,6 +69,26 @@ ConvertOptions Options(const CommandLine& commandLine) {
     return options;
 }
 
+// The files git lists in each folder PATH, found before anything is converted, since a folder
+// outside a work tree makes the command line one that cannot be followed.
+std::map<std::string, std::unordered_set<std::string>>
+GitListings(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
+    std::map<std::string, std::unordered_set<std::string>> listings;
+    if (!commandLine.gitListed)
+        return listings;
+    for (const RunTarget& target : targets) {
+        if (target.isFolder && !listings.contains(target.path))
+            listings.emplace(target.path, GitListedFiles(target.path));
+    }
+    return listings;
+}
+
+DirectionOf Directions(const CommandLine& commandLine) {
+    if (commandLine.editorConfig)
+        return DeclaredDirection;
+    return [mode = commandLine.mode](const std::string&) { return std::optional(mode); };
+}
+
 int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
     try {
         if (commandLine.removeIntegration) {
@@ -84,15 +107,27 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
                 std::fputs("eolvert-cli: -: passed on unchanged, binary\n", stderr);
             return exitDone;
         }
+        std::map<std::string, std::unordered_set<std::string>> gitListings;
+        try {
+            gitListings = GitListings(commandLine, targets);
+        } catch (const UsageError& error) {
+            return UsageFailure(error.what());
+        }
         RunReport report(!commandLine.quiet, commandLine.saveList,
                          commandLine.nullEnded ? '\0' : '\n');
-        ConversionRun run(commandLine.mode, Options(commandLine), commandLine.stopOnError,
+        ConversionRun run(Directions(commandLine), Options(commandLine), commandLine.stopOnError,
                           commandLine.jobs.value_or(UsableCpuCount()), report);
         for (const RunTarget& target : targets) {
-            if (target.isFolder)
-                run.ConvertFolder(target.path, *mask);
-            else
+            if (target.isFolder) {
+                const auto listing = gitListings.find(target.path);
+                run.ConvertFolder(
+                    target.path,
+                    {.mask = *mask,
+                     .excludedNames = commandLine.excludedNames,
+                     .listedFiles = listing == gitListings.end() ? nullptr : &listing->second});
+            } else {
                 run.ConvertSingleFile(target.path);
+            }
         }
         run.Finish();
         report.Finish(run.ModifiedCount(), run.TotalCount());

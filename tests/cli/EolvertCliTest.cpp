@@ -91,7 +91,7 @@ TEST(EolvertCli, BadUsageConvertsNothing) {
     } cases[] = {
         {{"a.txt", "missing.txt"}, "eolvert-cli: missing.txt: no such file or folder\n"},
         {{"-m", "", "folder"}, "eolvert-cli: option -m needs a value\n"},
-        {{"-x", "a.txt"}, "eolvert-cli: unknown option -x\n"},
+        {{"-y", "a.txt"}, "eolvert-cli: unknown option -y\n"},
         {{"-w", "-u", "a.txt"}, "eolvert-cli: -w and -u exclude each other\n"},
         {{}, "eolvert-cli: no PATH given\n"},
     };

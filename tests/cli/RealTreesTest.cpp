@@ -1,6 +1,7 @@
 // eolvert-cli on the trees people have: repositories, binary and UTF-16 files, files that need no
 // change, old files and masks typed with blanks.
 #include "ChildProcess.h"
+#include "Git.h"
 #include "Shell.h"
 #include "TempDir.h"
 
@@ -12,18 +13,6 @@ namespace {
 
 ProgramOutcome RunCli(const TempDir& dir, const std::vector<std::string>& arguments) {
     return RunProgram(EOLVERT_CLI, dir.Path(), arguments);
-}
-
-// Runs git in `repository` with a configuration of its own, so that neither the user's nor the
-// owner of the folder matters; fails the test when git fails.
-std::string Git(const std::string& repository, const std::string& arguments) {
-    const auto [status, output] =
-        RunShell("cd " + ShellQuoted(repository) +
-                 " && GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -c user.name=t"
-                 " -c user.email=t@example.org -c safe.directory='*' -c core.autocrlf=false " +
-                 arguments);
-    EXPECT_EQ(status, 0) << "git " << arguments << ": " << output;
-    return output;
 }
 
 TEST(RealTrees, GitRepositorySurvivesFolderRunsOverEverything) {
