@@ -4,7 +4,7 @@
 # Each file case times eolvert-cli against the floor of a safe rewrite (cp f tmp && mv tmp f), or
 # of reading the file once, and against the peer from Debian's dos2unix package. The folder cases
 # time a folder run over a tree of 20,000 small files against find with the peer, or with cat
-# where there is nothing to do. The commands of a
+# where there is nothing to do, and with --git against the same run without it. The commands of a
 # round run one after another (interleaved, so that a slow spell of the machine hits all of them),
 # each on a fresh copy of the input whose making is not timed; medians over the rounds.
 # EOLVERT_BENCH_ROUNDS sets the number of rounds (default 7), EOLVERT_BENCH_MIB the file size.
@@ -37,6 +37,17 @@ for kind in lf crlf; do
         "$bin/bench_tree" "$kind" "$tree"
     fi
 done
+# The same LF tree as a git repository, every file committed, for the --git run.
+gittree=$data/tree-lf-git
+if [[ ! -f $gittree/.git/index ]]; then
+    echo "Generating $gittree" >&2
+    rm -rf "$gittree"
+    cp -a "$data/tree-lf" "$gittree"
+    in_tree=(git -C "$gittree" -c user.name=bench -c user.email=bench@example.org)
+    "${in_tree[@]}" init -q
+    "${in_tree[@]}" add -A
+    "${in_tree[@]}" commit -q -m tree
+fi
 
 # The cases: name|input|command, one command per line; the first is eolvert-cli's.
 cases=(
@@ -54,6 +65,8 @@ cases=(
     "folder|tree-lf|find $worktree -name '*.txt' -exec unix2dos -q {} +"
     "folder-idle|tree-crlf|$cli -q -w -m '*.txt' $worktree"
     "folder-idle|tree-crlf|sh -c \"find $worktree -name '*.txt' -exec cat {} + >/dev/null\""
+    "folder-git|tree-lf-git|$cli -q -w --git -m '*.txt' $worktree"
+    "folder-git|tree-lf-git|$cli -q -w -m '*.txt' $worktree"
 )
 
 # A fresh copy of the input named $1.
@@ -149,8 +162,9 @@ report_folder() { # report_folder TITLE EOLVERT OTHER TARGET_RATIO
 }
 report_folder "LF tree, against the peer" 10 11 0.9
 report_folder "CR LF tree (nothing to do)" 12 13 1.0
+report_folder "LF tree, --git" 14 15 1.1
 echo "other: find -exec unix2dos -q {} + (find -exec cat {} + > /dev/null where there is" \
-    "nothing to do)"
+    "nothing to do; for --git, the same run without it on the same tree as a git repository)"
 
 echo
 echo "The pass alone, in memory (Google Benchmark):"
