@@ -10,6 +10,13 @@ _eolvert_cli_masks() {
     done
 }
 
+# Offers the names in the current folder that begin as $1 does, without the "/" that marks a
+# folder: -x matches single names.
+_eolvert_cli_names() {
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -f -- "$1"))
+}
+
 _eolvert_cli() {
     local cur prev words cword
     _init_completion -n = || return
@@ -27,6 +34,10 @@ _eolvert_cli() {
             COMPREPLY=($(compgen -W "1 $(nproc 2>/dev/null)" -- "$cur"))
             return
             ;;
+        -x | --exclude)
+            _eolvert_cli_names "$cur"
+            return
+            ;;
     esac
 
     case $cur in
@@ -37,6 +48,10 @@ _eolvert_cli() {
         --save-list=*)
             cur=${cur#*=}
             _filedir
+            return
+            ;;
+        --exclude=*)
+            _eolvert_cli_names "${cur#*=}"
             return
             ;;
     esac
@@ -51,9 +66,9 @@ _eolvert_cli() {
     done
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --normalize -m --mask -f --force
-            -o --save-list -q --quiet -k --keep-date -0 --null -j --jobs --sync --stop-on-error
-            --remove-integration -h --help -V --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --editorconfig --normalize -m --mask
+            -x --exclude --git -f --force -o --save-list -q --quiet -k --keep-date -0 --null -j --jobs
+            --sync --stop-on-error --remove-integration -h --help -V --version --' -- "$cur"))
         return
     fi
 

@@ -16,8 +16,8 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries the programs link (Qt, the C++ runtime) are found by dpkg-shlibdeps; the font gives
-# the window the metrics its fixed layout was made for.
+# The libraries the programs link (Qt, EditorConfig, the C++ runtime) are found by dpkg-shlibdeps;
+# the font gives the window the metrics its fixed layout was made for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
 # Without them the context-menu entries lack the file types of the mask (the MIME glob list), or

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the bash completion of eolvert-cli: every long option of --help is offered, masks come
-# quoted after -m, and paths are completed.
+# quoted after -m, names without a "/" after -x, and paths are completed.
 # Usage: check-completion.sh EOLVERT-CLI COMPLETION-FILE WORK-FOLDER
 set -euo pipefail
 cli=$1 completion=$2 work=$3
@@ -37,6 +37,8 @@ touch "$work/notes.txt"
 cd "$work"
 paths=$(offers eolvert-cli -u n)
 [[ $paths == notes.txt ]] || fail "a path is completed as: $paths"
+names=$(offers eolvert-cli -x s)
+[[ $names == sub ]] || fail "-x s offers: $names"
 paths=$(offers eolvert-cli -- s)
 [[ $paths == sub ]] || fail "after --, a path is completed as: $paths"
 

@@ -29,7 +29,7 @@ files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $1, $6}' | LC_ALL=C sort
 [[ $files == "$expected" ]] || fail "contents differ:"$'\n'"$files"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libc6 libqt6widgets6 libstdc++6 fonts-liberation; do
+for needed in libc6 libqt6widgets6 libstdc++6 libeditorconfig0 fonts-liberation; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         fail "Depends lacks $needed: $depends"
 done
