@@ -52,6 +52,21 @@ TEST(ParseCommandLine, ReadsOptionsAndPaths) {
     }
 }
 
+TEST(ParseCommandLine, ReadsTheFileSelectionOptions) {
+    for (const auto& arguments :
+         {std::vector<std::string>{"-xnode_modules", "--git", "--editorconfig", "-x", "*.min.js",
+                                   "a"},
+          std::vector<std::string>{"--exclude=node_modules", "--editorconfig", "--git", "--exclude",
+                                   "*.min.js", "a"}}) {
+        SCOPED_TRACE(arguments.front());
+        const CommandLine commandLine = ParseCommandLine(arguments);
+        EXPECT_EQ(commandLine.excludedNames,
+                  (std::vector<std::string>{"node_modules", "*.min.js"}));
+        EXPECT_TRUE(commandLine.gitListed);
+        EXPECT_TRUE(commandLine.editorConfig);
+    }
+}
+
 TEST(ParseCommandLine, ReadsThePipelineOptionsGroupedOrLong) {
     for (const auto& arguments :
          {std::vector<std::string>{"-uk0", "--normalize", "a"},
@@ -70,7 +85,7 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"-x", "a"}, "unknown option -x"},
+        {{"-y", "a"}, "unknown option -y"},
         {{"--to-mac", "a"}, "unknown option --to-mac"},
         {{"-w", "-u", "a"}, "-w and -u exclude each other"},
         {{"-wu", "a"}, "-w and -u exclude each other"},
@@ -81,6 +96,10 @@ TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
         {{"--quiet=yes", "a"}, "option --quiet takes no value"},
         {{"-q"}, "no PATH given"},
         {{"--remove-integration", "a"}, "--remove-integration takes no PATH"},
+        {{"-xbuild/", "a"}, "-x takes a pattern of names, without \"/\": \"build/\""},
+        {{"-w", "--editorconfig", "a"},
+         "--editorconfig gives each file its direction: no -w or -u with it"},
+        {{"--editorconfig", "-"}, "--editorconfig needs files: stdin has no .editorconfig"},
         {{}, "no PATH given"},
         {{"-m", "txt", "a"},
          "the mask \"txt\" gives no pattern: a mask is items \"*.EXT\" separated by \",\", "
