@@ -9,6 +9,6 @@
 /// (read by the EditorConfig library from the file's folder upwards, up to one that says
 /// `root = true`): "lf" to Unix, "crlf" to Windows, letter case ignored; none for "cr", any other
 /// value or no property. A relative `path` is taken from the current folder, its "." and ".."
-/// parts resolved by name. Throws EPlatformError, naming the file, for a .editorconfig that cannot
-/// be parsed.
+/// parts resolved by name. Throws EPlatformError, its message naming the .editorconfig file and
+/// line, for one that cannot be parsed.
 std::optional<ConversionMode> DeclaredDirection(const std::string& path);

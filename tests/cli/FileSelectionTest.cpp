@@ -152,15 +152,29 @@ TEST(FileSelection, EditorConfigGivesEachFileItsDirection) {
         EXPECT_EQ(ReadFile(dir / ("proj/" + std::string(file.file))), file.after) << file.file;
 }
 
-TEST(FileSelection, EditorConfigThatCannotBeParsedEndsTheRun) {
+TEST(FileSelection, EditorConfigThatCannotBeParsedIsNamedForEachFileItConcerns) {
     TempDir dir;
-    WriteFile(dir / ".editorconfig", "root = true\n[*]\nend_of_line\n");
-    WriteFile(dir / "a.txt", "a\n");
-    const ProgramOutcome outcome = RunCli(dir, {"--editorconfig", "a.txt"});
+    MakeDirs(dir / "broken");
+    WriteFile(dir / "broken/.editorconfig", "root = true\n[*]\nend_of_line\n");
+    WriteFile(dir / "broken/a.txt", "a\n");
+    WriteFile(dir / "broken/b.txt", "b\n");
+    MakeDirs(dir / "sound");
+    WriteFile(dir / "sound/.editorconfig", "root = true\n[*]\nend_of_line = crlf\n");
+    WriteFile(dir / "sound/c.txt", "c\n");
+    const ProgramOutcome outcome =
+        RunCli(dir, {"--editorconfig", "-m", "*.txt", "broken", "sound/c.txt"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err.substr(0, 13), "eolvert-cli: ");
-    EXPECT_TRUE(outcome.err.ends_with("/.editorconfig: line 3 cannot be parsed\n")) << outcome.err;
-    EXPECT_EQ(ReadFile(dir / "a.txt"), "a\n");
+    EXPECT_EQ(outcome.out, "sound/c.txt\n");
+    const std::string problem = "/broken/.editorconfig: line 3 cannot be parsed\n";
+    const std::string::size_type a = outcome.err.find("eolvert-cli: broken/a.txt: ");
+    const std::string::size_type b = outcome.err.find("eolvert-cli: broken/b.txt: ");
+    ASSERT_NE(a, std::string::npos) << outcome.err;
+    ASSERT_NE(b, std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.substr(outcome.err.find('\n', a) - problem.size() + 1, problem.size()),
+              problem);
+    EXPECT_TRUE(outcome.err.ends_with("Modifyed : 1\nTotal : 3\n")) << outcome.err;
+    EXPECT_EQ(ReadFile(dir / "broken/a.txt"), "a\n");
+    EXPECT_EQ(ReadFile(dir / "sound/c.txt"), "c\r\n");
 }
 
 TEST(FileSelection, BadUsageConvertsNothing) {
