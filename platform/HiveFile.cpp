@@ -52,9 +52,11 @@ struct HeldHive {
 
 } // namespace
 
-/// The roots that the outermost batch holds, by the paths of their files.
+/// The roots that the outermost batch holds, by the paths of their files, and the batch locks of
+/// their folders.
 struct RegistryBatch::Held {
     std::map<std::string, HeldHive> hives;
+    std::map<std::string, FileDescriptor> folderLocks;
 };
 
 namespace {
@@ -125,12 +127,12 @@ bool HiveFile::MayWrite() const {
     return S_ISDIR(status.st_mode) && access(existing.c_str(), W_OK | X_OK) == 0;
 }
 
-FileDescriptor HiveFile::Lock() const {
+FileDescriptor HiveFile::Lock(const std::string& lockPath) const {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
         return FileDescriptor();
-    FileDescriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    FileDescriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock)
         return lock;
     while (flock(lock.Get(), LOCK_EX) != 0)
@@ -139,13 +141,30 @@ FileDescriptor HiveFile::Lock() const {
     return lock;
 }
 
+bool HiveFile::HoldFolderForBatch() const {
+    auto& folderLocks = batchOfThread->folderLocks;
+    if (folderLocks.contains(folder))
+        return true;
+    // A batch holds the locks of several roots at once and takes them in the order it first
+    // changes them. Two batches that took them in opposite orders would wait on each other for
+    // ever; one batch at a time per folder cannot, since a single change holds one root's lock
+    // and waits for nothing while it does.
+    FileDescriptor lock = Lock(folder + "/batch.lock");
+    if (!lock)
+        return false;
+    folderLocks.emplace(folder, std::move(lock));
+    return true;
+}
+
 bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
     if (!MayWrite())
         return false;
     if (batchOfThread) {
         auto held = batchOfThread->hives.find(path);
         if (held == batchOfThread->hives.end()) {
-            FileDescriptor lock = Lock();
+            if (!HoldFolderForBatch())
+                return false;
+            FileDescriptor lock = Lock(path + ".lock");
             // Read only under the lock, as below.
             std::optional<RegKey> hive = lock ? Read() : std::nullopt;
             if (!hive)
@@ -157,7 +176,7 @@ bool HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
             held->second.changed = true;
         return true;
     }
-    const FileDescriptor lock = Lock();
+    const FileDescriptor lock = Lock(path + ".lock");
     if (!lock)
         return false;
     // Only now, under the lock, is the file read: a change another process made before we got
@@ -199,6 +218,8 @@ RegistryBatch::~RegistryBatch() {
 void RegistryBatch::Commit() {
     if (!held)
         return;
+    // Declared first, so that the folders are let go only after their roots are written and let go.
+    const std::map<std::string, FileDescriptor> folderLocks = std::exchange(held->folderLocks, {});
     std::map<std::string, HeldHive> hives = std::exchange(held->hives, {});
     std::string failed;
     for (const auto& [path, hive] : hives)

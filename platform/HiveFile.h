@@ -42,8 +42,12 @@ private:
     friend class RegistryBatch;
 
     std::optional<RegKey> Read() const;
-    /// The lock file, opened and locked; holds nothing when it cannot be.
-    FileDescriptor Lock() const;
+    /// The lock file `lockPath` in the hive's folder, opened and locked; holds nothing when it
+    /// cannot be.
+    FileDescriptor Lock(const std::string& lockPath) const;
+    /// Takes the lock that lets one batch at a time hold roots of this folder, unless this
+    /// thread's batch holds it already. False when it cannot be taken.
+    bool HoldFolderForBatch() const;
     bool Write(const RegKey& hive) const;
 
     std::string folder;

@@ -500,6 +500,51 @@ TEST_F(RegistryTest, AnotherWriterWaitsForTheBatchAndLosesNothing) {
     EXPECT_EQ(Hive(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\mine]\n\n[HKEY_CURRENT_USER\\theirs]\n\n");
 }
 
+// Batches that change the same roots in opposite orders must not each hold one root and wait for
+// the other's: the second waits for the first as a whole.
+TEST_F(RegistryTest, BatchesChangingRootsInOppositeOrdersBothFinish) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const auto batchProcess = [&](RegistryRoot first, RegistryRoot second, const char* key,
+                                  bool tellsItStarted) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        // A deadlock ends here instead of hanging the test.
+        alarm(10);
+        char signal;
+        if (!tellsItStarted && read(started[0], &signal, 1) != 1)
+            _exit(2);
+        RegistryBatch batch;
+        TRegistry registry(Folder());
+        registry.SetRootKey(first);
+        const bool firstChanged = registry.OpenKey(key, true);
+        if (tellsItStarted) {
+            if (write(started[1], "x", 1) != 1)
+                _exit(2);
+            // Time for the other batch to take whatever it can before this one goes on.
+            usleep(300'000);
+        }
+        registry.SetRootKey(second);
+        const bool secondChanged = registry.OpenKey(key, true);
+        batch.Commit();
+        _exit(firstChanged && secondChanged ? 0 : 1);
+    };
+    const pid_t children[] = {
+        batchProcess(RegistryRoot::CurrentUser, RegistryRoot::ClassesRoot, "a", true),
+        batchProcess(RegistryRoot::ClassesRoot, RegistryRoot::CurrentUser, "b", false),
+    };
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "the batches waited on each other" : "a change failed");
+    }
+    for (const char* root : {"HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT"})
+        EXPECT_EQ(ReadFile(HivePath(root)), "REGEDIT4\n\n[" + std::string(root) + "\\a]\n\n[" +
+                                                std::string(root) + "\\b]\n\n");
+}
+
 TEST_F(RegistryTest, ABatchThatCannotWriteSaysWhichFile) {
     StoreHive("REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"v\"=\"stored\"\n");
     const std::string before = Hive();
