@@ -1,19 +1,12 @@
 #include "cli/ProgressLine.h"
 
+#include "platform/Terminal.h"
+
 #include <cstdio>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr auto redrawInterval = std::chrono::milliseconds(100);
-
-std::size_t TerminalWidth() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
 
 // The end of `text` that fits in `width` columns without touching the last one (a terminal wraps
 // there), led by "..." when shortened; a character of several bytes is never cut in two. A
@@ -33,7 +26,7 @@ std::string FitToWidth(const std::string& text, std::size_t width) {
 
 } // namespace
 
-ProgressLine::ProgressLine(bool wanted) : active(wanted && isatty(STDERR_FILENO)) {}
+ProgressLine::ProgressLine(bool wanted) : active(wanted && IsTerminal(StandardStream::Error)) {}
 
 bool ProgressLine::Due() const {
     return active &&
@@ -43,7 +36,7 @@ bool ProgressLine::Due() const {
 void ProgressLine::Show(const std::string& text) {
     if (!Due())
         return;
-    const std::string line = "\r\033[K" + FitToWidth(text, TerminalWidth());
+    const std::string line = "\r\033[K" + FitToWidth(text, StandardErrorColumns());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     shown = true;

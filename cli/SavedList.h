@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/FileIdentity.h"
+#include "platform/OutputFile.h"
 
-#include <cstdio>
 #include <string>
 
 /// The list file of -o: one path a line, each line ended by CR LF, written as the run goes, so
@@ -10,25 +9,23 @@
 class SavedList {
 public:
     /// Creates (or empties) the file `path`. Throws EFCreateError(path) when it cannot.
-    explicit SavedList(const std::string& path);
-    SavedList(const SavedList&) = delete;
-    SavedList& operator=(const SavedList&) = delete;
-    ~SavedList();
+    explicit SavedList(const std::string& path) : file(path) {}
 
     /// True when `path` names this list file.
-    bool IsNamedBy(const std::string& path) const;
+    bool IsNamedBy(const std::string& path) const { return IdentityOf(path) == file.Identity(); }
     /// Which file the list is.
-    FileIdentity Identity() const { return identity; }
+    FileIdentity Identity() const { return file.Identity(); }
 
     /// Adds `line`. Throws EWriteError naming the list when it cannot be written.
-    void Add(const std::string& line);
+    void Add(const std::string& line) {
+        file.Write(line);
+        file.Write("\r\n");
+    }
 
     /// Writes out what is still buffered and closes the file. Throws EWriteError naming the list
     /// when that fails.
-    void Close();
+    void Close() { file.Close(); }
 
 private:
-    std::string path;
-    std::FILE* file;
-    FileIdentity identity;
+    OutputFile file;
 };

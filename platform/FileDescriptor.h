@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unistd.h>
 #include <utility>
 
 /// Owns an open file descriptor and closes it when it dies. -1 holds nothing.
@@ -19,11 +18,11 @@ public:
     explicit operator bool() const { return descriptor >= 0; }
 
     /// Closes what is held and takes `replacement` instead.
-    void Reset(int replacement = -1) {
-        if (descriptor >= 0)
-            close(descriptor);
-        descriptor = replacement;
-    }
+    void Reset(int replacement = -1);
+
+    /// Closes what is held, and says whether that went well: a file system may report a failed
+    /// write only here. Afterwards nothing is held.
+    bool Close();
 
 private:
     int descriptor;

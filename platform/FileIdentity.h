@@ -1,13 +1,16 @@
 #pragma once
 
-#include <sys/stat.h>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 /// What tells one file from another, whatever its names: its device and inode numbers.
 struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    static FileIdentity Of(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+/// The identity of the file that `path` names, links followed; none when it cannot be told.
+std::optional<FileIdentity> IdentityOf(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/FileRewriter.h"
 
 #include "platform/FileExists.h"
+#include "platform/FileStatus_posix.h"
 #include "platform/LinkTarget.h"
 #include "platform/PlatformError.h"
 
@@ -88,12 +89,12 @@ bool RemoveAbandonedFile(int folder, const std::string& name, uid_t fileOwner) {
         openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
     if (!file || fstat(file.Get(), &opened) != 0 ||
-        FileIdentity::Of(opened) != FileIdentity::Of(named) ||
+        IdentityOf(opened) != IdentityOf(named) ||
         flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
         return false;
     // The name may have gone to another new file since it was opened.
     if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        FileIdentity::Of(named) != FileIdentity::Of(opened))
+        IdentityOf(named) != IdentityOf(opened))
         return false;
     return unlinkat(folder, name.c_str(), 0) == 0;
 }
@@ -134,13 +135,13 @@ void FileRewriter::Prepare(const struct stat* status, const InputFile& original,
     IgnoreFileSizeSignal();
     // Another file took the name since this one was read: it was never looked at, so it is left
     // alone, as a file that went away would be.
-    if (!status || FileIdentity::Of(*status) != original.Identity())
+    if (!status || IdentityOf(*status) != original.Identity())
         return;
     // A read-only file is never opened for writing. Where a new file takes this one's place, the
     // file itself is never opened for writing either: asking for write access is enough.
     if (IsReadOnly(*status) || faccessat(folder.Get(), targetName.c_str(), W_OK, AT_EACCESS) != 0)
         throw EFCreateError(path);
-    targetIdentity = FileIdentity::Of(*status);
+    targetIdentity = IdentityOf(*status);
     targetOwner = status->st_uid;
     if (!CreateNewFile(*status, original)) {
         DropNewFile();
@@ -162,7 +163,7 @@ void FileRewriter::OpenTargetInPlace() {
     if (!target || fstat(target.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         IsReadOnly(status))
         throw EFCreateError(path);
-    targetIdentity = FileIdentity::Of(status);
+    targetIdentity = IdentityOf(status);
 }
 
 FileRewriter::~FileRewriter() {

@@ -3,6 +3,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileExists.h"
+#include "platform/FileStatus_posix.h"
 #include "platform/LinkTarget.h"
 #include "platform/PlatformError.h"
 #include "platform/RegFile.h"

@@ -1,5 +1,7 @@
 #include "platform/InputFile.h"
 
+#include "platform/FileStatus_posix.h"
+
 #include "platform/PlatformError.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@ constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 InputFile::InputFile(FileDescriptor descriptor, const struct stat& status, std::string path)
     : descriptor(std::move(descriptor)), size(static_cast<std::uint64_t>(status.st_size)),
-      identity(FileIdentity::Of(status)),
+      identity(IdentityOf(status)),
       times{{status.st_atim.tv_sec, static_cast<std::int32_t>(status.st_atim.tv_nsec)},
             {status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)}},
       path(std::move(path)) {}
@@ -47,7 +49,7 @@ std::optional<InputFile> InputFile::Take(FileDescriptor descriptor, std::string 
                                          const FileIdentity* expected) {
     struct stat status {};
     if (fstat(descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        (expected && FileIdentity::Of(status) != *expected))
+        (expected && IdentityOf(status) != *expected))
         return std::nullopt;
     // The hint pays only for long reads; for a small file it would be one more call to make.
     constexpr off_t longRead = off_t{1} << 20;

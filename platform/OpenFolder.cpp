@@ -1,5 +1,7 @@
 #include "platform/OpenFolder.h"
 
+#include "platform/FileStatus_posix.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,7 +23,7 @@ bool IsGone(int error) {
 
 bool IsFolder(int descriptor, FileIdentity expected) {
     struct stat status {};
-    return fstat(descriptor, &status) == 0 && FileIdentity::Of(status) == expected;
+    return fstat(descriptor, &status) == 0 && IdentityOf(status) == expected;
 }
 
 } // namespace
@@ -58,7 +60,7 @@ void OpenFolder::Opened(int opened) {
     descriptor.Reset(opened);
     struct stat status {};
     if (descriptor && fstat(descriptor.Get(), &status) == 0) {
-        identity = FileIdentity::Of(status);
+        identity = IdentityOf(status);
         return;
     }
     const int error = errno;

@@ -43,7 +43,7 @@ public:
     int Descriptor() const { return descriptor.Get(); }
 
     /// The device that holds the folder.
-    dev_t Device() const { return identity.device; }
+    std::uint64_t Device() const { return identity.device; }
 
     /// The same folder, held by a descriptor of its own with no tie to the walk, so that what was
     /// listed in it can still be reached after the walk has closed it. Not open when this folder

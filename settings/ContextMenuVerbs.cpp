@@ -6,7 +6,6 @@
 #include "settings/ExtensionsSetting.h"
 #include "settings/regftyp.h"
 
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -100,14 +99,6 @@ void VerbChanges::Commit() {
         throw;
     }
     MirrorRegisteredVerbs(programPath);
-}
-
-std::string RunningProgramPath() {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        throw EPlatformError("Cannot find the program's own file: " + error.message());
-    return path.string();
 }
 
 std::string VerbCommandLine(const std::string& programPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Registry.h"
+#include "platform/RunningProgram.h"
 
 #include <functional>
 #include <string>
@@ -10,9 +11,6 @@
 inline const std::string VerbCaption = "Ostrel  &Eolvert";
 /// The name of the verb under a file type.
 inline const std::string FileTypeVerbName = "Eolvert";
-
-/// The full path of the running program's file. Throws EPlatformError when it cannot be found.
-std::string RunningProgramPath();
 
 /// The command line of the verbs: `programPath` in double quotes, a blank, then "%1" in double
 /// quotes, which the file manager replaces by the chosen folder or file.

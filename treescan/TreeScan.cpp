@@ -121,7 +121,7 @@ void TTreeScanner::ScanFolder(const std::string& entry, OpenFolder* parent, cons
         fileFound = file.Entry;
         foundFile = {&*folder,
                      file.Name,
-                     {folder->Device(), static_cast<ino_t>(file.Inode)},
+                     {folder->Device(), file.Inode},
                      folderPath + file.Name};
         Report(OnFileFound);
     }

@@ -270,7 +270,7 @@ TEST(WriteBack, TheHiddenNameIsTakenBackOnlyFromALeftoverOfOurOwn) {
         const std::string outside = dir / "outside.txt";
         WriteFile(outside, "outside\n");
         const std::string hidden =
-            dir / ("tree/" + TemporaryNameFor("a.txt", FileIdentity::Of(Status(path))));
+            dir / ("tree/" + TemporaryNameFor("a.txt", *IdentityOf(path)));
         c.plant(hidden, outside);
         const struct stat planted = Status(hidden);
         WorkBuffer workBuffer;
@@ -294,7 +294,7 @@ TEST(WriteBack, NewFileThatAnotherProcessWritesIsLeftToIt) {
     const std::string path = dir / "a.txt";
     WriteFile(path, "a\nb\n");
     const std::string othersNewFile =
-        dir / TemporaryNameFor("a.txt", FileIdentity::Of(Status(path)));
+        dir / TemporaryNameFor("a.txt", *IdentityOf(path));
     WriteFile(othersNewFile, "a\r\n");
     const int held = open(othersNewFile.c_str(), O_RDONLY);
     ASSERT_EQ(flock(held, LOCK_EX), 0);

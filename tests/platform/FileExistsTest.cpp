@@ -1,4 +1,5 @@
 #include "platform/FileExists.h"
+#include "platform/FileStatus_posix.h"
 
 #include "TempDir.h"
 

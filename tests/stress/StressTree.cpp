@@ -1,6 +1,7 @@
 #include "StressTree.h"
 
 #include "platform/FileRewriter.h"
+#include "platform/FileStatus_posix.h"
 
 #include <fstream>
 #include <functional>
@@ -104,7 +105,7 @@ StressTree::Check StressTree::Look(bool toWindows) const {
         struct stat status {};
         if (file.matched && stat(file.path.c_str(), &status) == 0)
             temporaries.insert(file.path.parent_path() /
-                               TemporaryNameFor(file.path.filename(), FileIdentity::Of(status)));
+                               TemporaryNameFor(file.path.filename(), IdentityOf(status)));
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_directory() || expected.count(entry.path()))
