@@ -4,47 +4,13 @@
 
 #include <algorithm>
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 
-constexpr std::size_t pageSize = 4096;
-constexpr std::size_t hugePageSize = std::size_t{2} << 20;
 // Copy memory below this is kept for the next copy however small that is.
 constexpr std::size_t alwaysKept = std::size_t{16} << 20;
 
-std::size_t RoundUp(std::size_t size, std::size_t unit) {
-    return (size + unit - 1) / unit * unit;
-}
-
-// A copy is written once from end to end straight after its memory is made. With 4 KiB pages the
-// first touch of fresh memory costs more than the copying, so large copies are placed on 2 MiB
-// boundaries and asked to be backed by huge pages. Null when there is no memory to be had.
-char* AllocateCopyMemory(std::size_t capacity) {
-    const bool huge = capacity >= hugePageSize;
-    const std::size_t mapped = huge ? capacity + hugePageSize : capacity;
-    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    char* start = static_cast<char*>(raw);
-    if (!huge)
-        return start;
-    char* aligned =
-        reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(start), hugePageSize));
-    if (aligned != start)
-        munmap(start, static_cast<std::size_t>(aligned - start));
-    if (const std::size_t tail = static_cast<std::size_t>(start + mapped - (aligned + capacity)))
-        munmap(aligned + capacity, tail);
-    madvise(aligned, capacity, MADV_HUGEPAGE);
-    return aligned;
-}
-
 } // namespace
-
-WorkBuffer::~WorkBuffer() {
-    if (storage)
-        munmap(storage, capacity);
-}
 
 void WorkBuffer::Load(InputFile newFile) {
     file.emplace(std::move(newFile));
@@ -62,7 +28,7 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
     const std::uint64_t size = Size();
     if (copied) {
         for (std::uint64_t offset = 0; offset < size; offset += pieceSize)
-            if (!take({storage + offset, static_cast<std::size_t>(
+            if (!take({copy.Data() + offset, static_cast<std::size_t>(
                                              std::min<std::uint64_t>(pieceSize, size - offset))}))
                 return;
         return;
@@ -90,23 +56,17 @@ void WorkBuffer::ReadPieces(const std::function<bool(std::string_view piece)>& t
 std::string_view WorkBuffer::KeepPrivateCopy() {
     const std::uint64_t size = Size();
     if (!copied) {
+        const std::size_t capacity = copy.Size();
         const bool fits = size <= capacity && (capacity <= alwaysKept || capacity / 2 <= size);
         if (!fits) {
-            if (size > SIZE_MAX - hugePageSize)
-                throw EOutOfMemory(file->Path());
-            const std::size_t newCapacity =
-                RoundUp(size == 0 ? 1 : size, size >= hugePageSize ? hugePageSize : pageSize);
-            char* fresh = AllocateCopyMemory(newCapacity);
+            CopyMemory fresh(static_cast<std::size_t>(size));
             if (!fresh)
                 throw EOutOfMemory(file->Path());
-            if (storage)
-                munmap(storage, capacity);
-            storage = fresh;
-            capacity = newCapacity;
+            copy = std::move(fresh);
         }
-        if (size > 0 && file->ReadAt(0, storage, size) != size)
+        if (size > 0 && file->ReadAt(0, copy.Data(), size) != size)
             throw EReadError(file->Path());
         copied = true;
     }
-    return {storage, size};
+    return {copy.Data(), static_cast<std::size_t>(size)};
 }

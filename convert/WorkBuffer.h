@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/LineEndingPass.h"
+#include "platform/CopyMemory.h"
 #include "platform/InputFile.h"
 
 #include <cstddef>
@@ -25,7 +26,6 @@ public:
     WorkBuffer() = default;
     WorkBuffer(const WorkBuffer&) = delete;
     WorkBuffer& operator=(const WorkBuffer&) = delete;
-    ~WorkBuffer();
 
     /// Holds `file` from now on, in place of what was held.
     void Load(InputFile file);
@@ -60,7 +60,6 @@ private:
     bool pieceHoldsStart = false;
     // The private copy, when made; its memory is kept for the next one.
     bool copied = false;
-    char* storage = nullptr;
-    std::size_t capacity = 0;
+    CopyMemory copy;
     PassMemory outputMemory;
 };

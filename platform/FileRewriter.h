@@ -80,15 +80,18 @@ public:
     FileIdentity Target() const { return targetIdentity; }
 
 private:
+    /// What the system tells of the file to rewrite (FileRewriter_posix.cpp).
+    struct TargetStatus;
+
     /// Opens the folder of `path` and reads the status of its last component, links not followed.
-    bool LocateTarget(const std::string& path, struct stat& status);
+    bool LocateTarget(const std::string& path, TargetStatus& status);
     /// Prepares the rewrite of the file `targetName` of `folder`, found as `status` (null when
     /// not found).
-    void Prepare(const struct stat* status, const InputFile& original,
+    void Prepare(const TargetStatus* status, const InputFile& original,
                  const std::function<std::string_view()>& keepOldContent);
-    bool CreateNewFile(const struct stat& status, const InputFile& original);
+    bool CreateNewFile(const TargetStatus& status, const InputFile& original);
     void CreateNamedNewFile();
-    bool GiveAttributes(const struct stat& status, const InputFile& original);
+    bool GiveAttributes(const TargetStatus& status, const InputFile& original);
     void OpenTargetInPlace();
     void DropNewFile();
     /// Gives `file` the times to keep, when there are any.
@@ -105,7 +108,7 @@ private:
     // Open only where the file is rewritten in place.
     FileDescriptor target;
     FileIdentity targetIdentity;
-    uid_t targetOwner = 0;
+    unsigned targetOwner = 0;
     FileDescriptor newFile;
     // Empty while the new file has no name.
     std::string newFileName;

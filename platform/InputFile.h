@@ -44,7 +44,8 @@ public:
     std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) const;
 
 private:
-    InputFile(FileDescriptor descriptor, const struct stat& status, std::string path);
+    InputFile(FileDescriptor descriptor, std::uint64_t size, FileIdentity identity, FileTimes times,
+              std::string path);
 
     /// The file opened as `descriptor`, when it is a regular file and, where `expected` is given,
     /// that file.

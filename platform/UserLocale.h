@@ -1,6 +1,6 @@
 #pragma once
 
-#include <locale.h>
+#include <memory>
 
 /// The user's default locale, as the environment names it (LC_ALL, then LC_COLLATE, LC_CTYPE,
 /// LC_TIME, ..., then LANG), independent of what the process handed to setlocale. When the
@@ -13,8 +13,10 @@ public:
     UserLocale(const UserLocale&) = delete;
     UserLocale& operator=(const UserLocale&) = delete;
 
-    locale_t Handle() const { return handle; }
+    /// What the system's own routines are handed (UserLocale_posix.h).
+    struct Handle;
+    const Handle& Get() const { return *handle; }
 
 private:
-    locale_t handle;
+    std::unique_ptr<Handle> handle;
 };

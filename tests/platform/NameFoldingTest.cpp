@@ -1,4 +1,5 @@
 #include "platform/NameFolding.h"
+#include "platform/UserLocale_posix.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(CollationKey, OrdersAsTheLocaleCollates) {
 TEST(UserLocale, UnknownLocaleFallsBackToC) {
     setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
     const UserLocale locale;
-    ASSERT_NE(locale.Handle(), locale_t{});
+    ASSERT_NE(LocaleOf(locale), locale_t{});
     EXPECT_EQ(FoldCase("\xC3\x89", locale), std::wstring({0xDCC3, 0xDC89}));
 }
 

@@ -1,7 +1,6 @@
 #include "platform/InputFile.h"
 
 #include "platform/FileStatus_posix.h"
-
 #include "platform/PlatformError.h"
 
 #include <algorithm>
@@ -16,11 +15,9 @@ constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 } // namespace
 
-InputFile::InputFile(FileDescriptor descriptor, const struct stat& status, std::string path)
-    : descriptor(std::move(descriptor)), size(static_cast<std::uint64_t>(status.st_size)),
-      identity(IdentityOf(status)),
-      times{{status.st_atim.tv_sec, static_cast<std::int32_t>(status.st_atim.tv_nsec)},
-            {status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)}},
+InputFile::InputFile(FileDescriptor descriptor, std::uint64_t size, FileIdentity identity,
+                     FileTimes times, std::string path)
+    : descriptor(std::move(descriptor)), size(size), identity(identity), times(times),
       path(std::move(path)) {}
 
 std::optional<InputFile> InputFile::Open(const std::string& path) {
@@ -55,7 +52,11 @@ std::optional<InputFile> InputFile::Take(FileDescriptor descriptor, std::string 
     constexpr off_t longRead = off_t{1} << 20;
     if (status.st_size >= longRead)
         posix_fadvise(descriptor.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return InputFile(std::move(descriptor), status, std::move(path));
+    const FileTimes times{
+        {status.st_atim.tv_sec, static_cast<std::int32_t>(status.st_atim.tv_nsec)},
+        {status.st_mtim.tv_sec, static_cast<std::int32_t>(status.st_mtim.tv_nsec)}};
+    return InputFile(std::move(descriptor), static_cast<std::uint64_t>(status.st_size),
+                     IdentityOf(status), times, std::move(path));
 }
 
 std::size_t InputFile::ReadAt(std::uint64_t offset, char* destination, std::size_t size) const {

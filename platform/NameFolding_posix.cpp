@@ -1,4 +1,5 @@
 #include "platform/NameFolding.h"
+#include "platform/UserLocale_posix.h"
 
 #include <cwchar>
 #include <wctype.h>
@@ -42,7 +43,7 @@ std::wstring FoldCase(std::string_view name, const UserLocale& locale) {
             folded.push_back(FoldAscii(static_cast<unsigned char>(c)));
         return folded;
     }
-    const ThreadLocaleScope scope(locale.Handle());
+    const ThreadLocaleScope scope(LocaleOf(locale));
     std::mbstate_t state{};
     std::size_t position = 0;
     while (position < name.size()) {
@@ -58,7 +59,7 @@ std::wstring FoldCase(std::string_view name, const UserLocale& locale) {
         }
         folded.push_back(character < 0x80
                              ? FoldAscii(character)
-                             : static_cast<wchar_t>(towlower_l(character, locale.Handle())));
+                             : static_cast<wchar_t>(towlower_l(character, LocaleOf(locale))));
         position += length;
     }
     return folded;
@@ -66,10 +67,10 @@ std::wstring FoldCase(std::string_view name, const UserLocale& locale) {
 
 std::wstring CollationKey(const std::wstring& folded, const UserLocale& locale) {
     std::wstring key(folded.size() + 1, L'\0');
-    std::size_t length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), locale.Handle());
+    std::size_t length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), LocaleOf(locale));
     if (length >= key.size()) {
         key.assign(length + 1, L'\0');
-        length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), locale.Handle());
+        length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), LocaleOf(locale));
     }
     key.resize(length);
     return key;

@@ -109,10 +109,12 @@ std::string TemporaryNameFor(const std::string& name, FileIdentity target) {
     return "." + name.substr(0, 200) + suffix;
 }
 
+struct FileRewriter::TargetStatus : stat {};
+
 FileRewriter::FileRewriter(const std::string& path, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
     : path(path), syncToDisk(syncToDisk) {
-    struct stat status {};
+    TargetStatus status{};
     bool found = LocateTarget(path, status);
     // Most files are no link, so a link is only resolved where one is met.
     if (found && S_ISLNK(status.st_mode))
@@ -124,13 +126,13 @@ FileRewriter::FileRewriter(const ListedFile& file, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
     : path(file.Path), syncToDisk(syncToDisk), targetName(file.Name),
       folder(fcntl(file.Folder->Descriptor(), F_DUPFD_CLOEXEC, 0)) {
-    struct stat status {};
+    TargetStatus status{};
     const bool found =
         folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     Prepare(found ? &status : nullptr, original, keepOldContent);
 }
 
-void FileRewriter::Prepare(const struct stat* status, const InputFile& original,
+void FileRewriter::Prepare(const TargetStatus* status, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent) {
     IgnoreFileSizeSignal();
     // Another file took the name since this one was read: it was never looked at, so it is left
@@ -150,7 +152,7 @@ void FileRewriter::Prepare(const struct stat* status, const InputFile& original,
     }
 }
 
-bool FileRewriter::LocateTarget(const std::string& path, struct stat& status) {
+bool FileRewriter::LocateTarget(const std::string& path, TargetStatus& status) {
     targetName = NameOf(path);
     folder.Reset(open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
@@ -175,7 +177,7 @@ FileRewriter::~FileRewriter() {
         DropNewFile();
 }
 
-bool FileRewriter::CreateNewFile(const struct stat& status, const InputFile& original) {
+bool FileRewriter::CreateNewFile(const TargetStatus& status, const InputFile& original) {
     // A new file would take over only this one of the file's names. (A sticky folder such as /tmp
     // needs no rule of its own: only the owner of a file may rename over it there, and whoever is
     // not cannot give a new file that owner either.)
@@ -204,7 +206,7 @@ void FileRewriter::CreateNamedNewFile() {
         newFileName = name;
 }
 
-bool FileRewriter::GiveAttributes(const struct stat& status, const InputFile& original) {
+bool FileRewriter::GiveAttributes(const TargetStatus& status, const InputFile& original) {
     struct stat created {};
     if (fstat(newFile.Get(), &created) != 0)
         return false;

@@ -1,4 +1,5 @@
 #include "platform/DateTimeText.h"
+#include "platform/UserLocale_posix.h"
 
 #include <algorithm>
 #include <climits>
@@ -233,7 +234,7 @@ std::optional<LocalDateTime> ToLocalDateTime(std::time_t time) {
 
 std::string FormatDateTime(std::string_view format, const LocalDateTime& moment,
                            const UserLocale& locale) {
-    const locale_t handle = locale.Handle();
+    const locale_t handle = LocaleOf(locale);
     const std::tm tm = ToTm(moment);
     const LocaleFormats formats = FormatsOf(handle);
     std::string text;
@@ -355,5 +356,5 @@ std::string FormatDateTime(std::string_view format, const LocalDateTime& moment,
 }
 
 std::string DateTimeToStr(const LocalDateTime& moment, const UserLocale& locale) {
-    return DefaultText(ToTm(moment), FormatsOf(locale.Handle()), locale.Handle());
+    return DefaultText(ToTm(moment), FormatsOf(LocaleOf(locale)), LocaleOf(locale));
 }
