@@ -1,6 +1,7 @@
 #include "platform/CommandOutput.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemIO_posix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,18 +34,16 @@ void CollectOutputs(FileDescriptor& out, FileDescriptor& err, CommandOutput& out
     char chunk[65536];
     int open = 2;
     while (open > 0) {
-        if (poll(waiting, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        if (RetryInterrupted([&] { return poll(waiting, 2, -1); }) < 0)
             break;
-        }
         for (int i = 0; i < 2; ++i) {
             if (waiting[i].fd < 0 || waiting[i].revents == 0)
                 continue;
-            const ssize_t got = read(waiting[i].fd, chunk, sizeof chunk);
+            const ssize_t got =
+                RetryInterrupted([&] { return read(waiting[i].fd, chunk, sizeof chunk); });
             if (got > 0) {
                 texts[i]->append(chunk, static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
+            } else {
                 waiting[i].fd = -1;
                 --open;
             }
@@ -77,8 +76,7 @@ CommandOutput RunCommand(const std::vector<std::string>& arguments) {
     CommandOutput output{-1, {}, {}};
     CollectOutputs(out.read, err.read, output);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    RetryInterrupted([&] { return waitpid(child, &status, 0); });
     output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
 }

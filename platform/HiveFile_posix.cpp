@@ -9,6 +9,7 @@
 #include "platform/RegFile.h"
 #include "platform/Registry.h"
 #include "platform/ReplaceFile.h"
+#include "platform/SystemIO_posix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -97,9 +98,8 @@ std::optional<RegKey> HiveFile::Read() const {
     for (;;) {
         if (text.size() > MaxHiveFileSize)
             ThrowReadError(path, "larger than " + std::to_string(MaxHiveFileSize >> 20) + " MiB");
-        ssize_t got = read(file.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got =
+            RetryInterrupted([&] { return read(file.Get(), buffer, sizeof buffer); });
         if (got < 0)
             ThrowReadError(path, std::strerror(errno));
         if (got == 0)
@@ -136,9 +136,8 @@ FileDescriptor HiveFile::Lock(const std::string& lockPath) const {
     FileDescriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock)
         return lock;
-    while (flock(lock.Get(), LOCK_EX) != 0)
-        if (errno != EINTR)
-            return FileDescriptor();
+    if (RetryInterrupted([&] { return flock(lock.Get(), LOCK_EX); }) != 0)
+        return FileDescriptor();
     return lock;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileStatus_posix.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemIO_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,20 +61,8 @@ std::optional<InputFile> InputFile::Take(FileDescriptor descriptor, std::string 
 }
 
 std::size_t InputFile::ReadAt(std::uint64_t offset, char* destination, std::size_t size) const {
-    // One read moves at most about 2 GiB.
-    constexpr std::size_t maxPerRead = std::size_t{1} << 30;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got =
-            pread(descriptor.Get(), destination + done, std::min(size - done, maxPerRead),
-                  static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EReadError(path);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const std::optional<std::size_t> got = ReadAllAt(descriptor.Get(), offset, destination, size);
+    if (!got)
+        throw EReadError(path);
+    return *got;
 }

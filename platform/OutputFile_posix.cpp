@@ -2,7 +2,7 @@
 
 #include "platform/FileStatus_posix.h"
 #include "platform/PlatformError.h"
-#include "platform/WriteAll.h"
+#include "platform/SystemIO_posix.h"
 
 #include <fcntl.h>
 #include <utility>
@@ -29,7 +29,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Flush() {
-    const bool written = WriteAll(descriptor.Get(), buffer);
+    const bool written = WriteAll(descriptor.Get(), buffer) == buffer.size();
     buffer.clear();
     return written;
 }

@@ -4,7 +4,7 @@
 #include "platform/FileStatus_posix.h"
 #include "platform/LinkTarget.h"
 #include "platform/PlatformError.h"
-#include "platform/WriteAll.h"
+#include "platform/SystemIO_posix.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -26,7 +26,7 @@ Replacement Replace(const std::string& path, std::string_view content, unsigned 
     FileDescriptor file(mkstemp(temporary.data()));
     if (!file)
         return Replacement::NotCreated;
-    const bool written = WriteAll(file.Get(), content) &&
+    const bool written = WriteAll(file.Get(), content) == content.size() &&
                          fchmod(file.Get(), static_cast<mode_t>(permissions)) == 0 &&
                          fsync(file.Get()) == 0;
     if (!file.Close() || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {

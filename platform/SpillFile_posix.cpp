@@ -1,7 +1,7 @@
 #include "platform/SpillFile.h"
 
 #include "platform/PlatformError.h"
-#include "platform/WriteAll.h"
+#include "platform/SystemIO_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,23 +34,14 @@ SpillFile::SpillFile() {
 }
 
 void SpillFile::Write(const char* data, std::size_t count) {
-    if (!WriteAll(file.Get(), {data, count}))
+    if (WriteAll(file.Get(), {data, count}) != count)
         throw EWriteError();
     size += count;
 }
 
 std::size_t SpillFile::ReadAt(std::uint64_t offset, char* destination, std::size_t count) const {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            pread(file.Get(), destination + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EReadError();
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const std::optional<std::size_t> got = ReadAllAt(file.Get(), offset, destination, count);
+    if (!got)
+        throw EReadError();
+    return *got;
 }

@@ -5,6 +5,7 @@
 #include "platform/LinkTarget.h"
 #include "platform/MimeGlobs.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemIO_posix.h"
 #include "platform/ReplaceFile.h"
 #include "platform/XdgFolders.h"
 
@@ -133,8 +134,7 @@ void RefreshDesktopDatabase(const std::string& folder) {
     pid_t child = 0;
     if (posix_spawnp(&child, command.c_str(), &actions, nullptr, argv, environ) == 0) {
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        RetryInterrupted([&] { return waitpid(child, &status, 0); });
     }
     posix_spawn_file_actions_destroy(&actions);
 }
