@@ -13,6 +13,7 @@
 #include "platform/FileExists.h"
 #include "platform/PlatformError.h"
 #include "settings/ContextMenuVerbs.h"
+#include "settings/StoredMaskChange.h"
 #include "settings/ExtensionsSetting.h"
 
 #include <QAction>
@@ -183,20 +184,7 @@ void T_MainForm::FormCloseQuery(QObject*) {
     const std::string mask = Edit1->text().toStdString();
     if (mask == StoredMask)
         return;
-    // One group, so that each registry file is rewritten once and the file managers' entries are
-    // brought in line once.
-    VerbChanges changes;
-    // The verbs leave the old mask's file types before the new mask is stored, so that an error
-    // on the way leaves the old mask stored and the next close tries again.
-    ExtensionList.clear();
-    SplitExtensions(StoredMask, ExtensionList);
-    UnregisterFileTypeVerbs(ExtensionList);
-    StoredMask = mask;
-    SaveExtensions(Ostrel_Registry, StoredMask);
-    ExtensionList.clear();
-    SplitExtensions(StoredMask, ExtensionList);
-    RegisterFileTypeVerbs(ExtensionList);
-    changes.Commit();
+    ChangeStoredMask(Ostrel_Registry, StoredMask, mask, ExtensionList);
 }
 
 void T_MainForm::ShowAppHint(QObject*) {

@@ -2,6 +2,8 @@
 
 #include "TempRegistry.h"
 #include "platform/PlatformError.h"
+#include "settings/ExtensionsSetting.h"
+#include "settings/StoredMaskChange.h"
 #include "settings/regftyp.h"
 
 #include <sys/stat.h>
@@ -28,14 +30,11 @@ std::string VerbSections(const std::string& type, const std::string& shell = "Sh
 
 class ContextMenuVerbsTest : public TempRegistry {
 protected:
-    /// What closing the window with `newMask` in place of `oldMask` does to the verbs.
+    /// What closing the window with `newMask` in place of `oldMask` does.
     void ChangeMask(const std::string& oldMask, const std::string& newMask) {
+        std::string storedMask = oldMask;
         std::vector<std::string> extensionList;
-        SplitExtensions(oldMask, extensionList);
-        UnregisterFileTypeVerbs(extensionList);
-        extensionList.clear();
-        SplitExtensions(newMask, extensionList);
-        RegisterFileTypeVerbs(extensionList, Program);
+        ChangeStoredMask(EolvertSettingsStore(), storedMask, newMask, extensionList, Program);
     }
 };
 
@@ -211,6 +210,35 @@ TEST_F(ContextMenuVerbsTest, WithoutRightsAddingFailsAndRemovingIsSilent) {
     EXPECT_EQ(RegistryErrorOf([&] { RegisterFileTypeVerbs(list, Program); }),
               "Failed to set data for ''");
     EXPECT_EQ(Hive(Root), before);
+}
+
+// Where an error stops a change of the mask decides whether the next close repeats it: only an
+// error while the old verbs go leaves the old mask in place.
+TEST_F(ContextMenuVerbsTest, AMaskChangeStoppedByAnErrorTakesTheNewMaskOnlyOnceTheOldVerbsAreGone) {
+    const struct {
+        const char* name;
+        const char* oldMask;
+        const char* newMask;
+        const char* maskAfter;
+        const char* saved;
+    } cases[] = {
+        {"error while the old verbs go", "*.bad", "*.txt", "*.bad", DefaultMask.c_str()},
+        {"error while the new verbs come", "*.txt", "*.bad", "*.bad", "*.bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHive(Root, Registered + "[HKEY_CLASSES_ROOT\\.bad]\n@=dword:00000001\n");
+        StoreHive("HKEY_CURRENT_USER", "REGEDIT4\n");
+        std::string storedMask = c.oldMask;
+        std::vector<std::string> extensionList;
+        EXPECT_EQ(RegistryErrorOf([&] {
+                      ChangeStoredMask(EolvertSettingsStore(), storedMask, c.newMask,
+                                       extensionList, Program);
+                  }),
+                  "Invalid data type for ''");
+        EXPECT_EQ(storedMask, c.maskAfter);
+        EXPECT_EQ(LoadExtensions(EolvertSettingsStore()), c.saved);
+    }
 }
 
 } // namespace

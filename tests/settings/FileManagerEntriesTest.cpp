@@ -5,6 +5,7 @@
 #include "platform/PlatformError.h"
 #include "settings/ContextMenuVerbs.h"
 #include "settings/ExtensionsSetting.h"
+#include "settings/StoredMaskChange.h"
 
 #include <sys/stat.h>
 
@@ -22,15 +23,9 @@ class FileManagerEntriesTest : public TempRegistry {
 protected:
     /// What closing the window with `newMask` in place of `oldMask` does.
     void Close(const std::string& oldMask, const std::string& newMask) {
-        VerbChanges changes(Program);
+        std::string storedMask = oldMask;
         std::vector<std::string> extensionList;
-        SplitExtensions(oldMask, extensionList);
-        UnregisterFileTypeVerbs(extensionList, Program);
-        SaveExtensions(EolvertSettingsStore(), newMask);
-        extensionList.clear();
-        SplitExtensions(newMask, extensionList);
-        RegisterFileTypeVerbs(extensionList, Program);
-        changes.Commit();
+        ChangeStoredMask(EolvertSettingsStore(), storedMask, newMask, extensionList, Program);
     }
 
     void StoreMask(const std::string& mask) {
