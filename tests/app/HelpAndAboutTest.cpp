@@ -1,40 +1,16 @@
 #include "FormDoubles.h"
+#include "app/HelpText.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
 
-const char* const expectedHelpLines[] = {
-    "   This Program change files from \"UNIX",
-    "style\" to \"WINDOWS style\" and from \"WINDOWS",
-    "style\" to \"UNIX style\". Search for Files is",
-    "done Recursively.",
-    "",
-    "  In Windows Text Files, at END of the Line,",
-    "are two characters :",
-    " \"CR\"  =  C(arriage)R(eturn)",
-    " \"LF\"  =  L(ine)F(eed)",
-    "",
-    "  In UNIX, only \"LF\" is used, not \"CR\".",
-    "",
-    "--------------------------------------------",
-    "                 ATTENTION !",
-    "--------------------------------------------",
-    " Use Program ONLY with TEXT Type of Files,",
-    "   NOT with Executable or Archive files !",
-    "--------------------------------------------",
-    "   Run this Program from Explorer, from",
-    " \"Right-Click\" Menu on a Folder, and choose",
-    "       \"Ostrel  Eolvert\"",
-    "--------------------------------------------",
-    " ",
-};
-
-TEST_F(FormTest, HelpShowsTheHelpPageWithItsText) {
+TEST_F(FormTest, HelpShowsTheHelpPageWithItsTextWholeAndUnchangeable) {
     Open();
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
@@ -42,10 +18,13 @@ TEST_F(FormTest, HelpShowsTheHelpPageWithItsText) {
         EXPECT_EQ(CurrentPage(), "TabSheet3");
     }
 
-    const QStringList lines = Find<QPlainTextEdit>("Memo1")->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), std::size(expectedHelpLines));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].toStdString(), expectedHelpLines[i]) << "line " << i + 1;
+    auto* memo = Find<QPlainTextEdit>("Memo1");
+    EXPECT_EQ(memo->toPlainText(), HelpText());
+    // The text is laid out line for line as written: no line is wrapped, none is cut off.
+    EXPECT_EQ(memo->document()->lineCount(), memo->document()->blockCount());
+    QTest::keyClicks(memo, "typed");
+    QTest::keyClick(memo, Qt::Key_Delete);
+    EXPECT_EQ(memo->toPlainText(), HelpText()) << "the help text is only to be read";
 }
 
 // Stands in for the desktop's web browser.

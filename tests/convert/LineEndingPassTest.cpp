@@ -109,50 +109,40 @@ LineEndCounts Count(const std::string& input, std::size_t pieceSize,
     return count.Counts();
 }
 
-TEST(LineEndingPass, ToWindowsWritesEveryLineFeedAsCrLf) {
+// To Windows every LF becomes CR LF and a CR passes (the converter leaves such a file alone); to
+// Unix every CR goes, wherever it stands. Either way the pass tells whether it met a CR.
+TEST(LineEndingPass, ToWindowsWritesEveryLineFeedAsCrLfAndToUnixDropsEveryCr) {
+    constexpr auto toWindows = ConversionMode::UnixToWindows;
+    constexpr auto toUnix = ConversionMode::WindowsToUnix;
     const struct {
         const char* name;
+        ConversionMode mode;
         std::string input;
         std::string output;
         bool crSeen;
     } cases[] = {
-        {"empty", "", "", false},
-        {"no line break", "abc", "abc", false},
-        {"two lines", "a\nb\n", "a\r\nb\r\n", false},
-        {"LF LF", "\n\n", "\r\n\r\n", false},
-        {"last line without LF gets none", "a\nb", "a\r\nb", false},
-        {"bytes around 10 untouched", std::string("\x09\x0b\x00\n", 4),
+        {"to Windows, empty", toWindows, "", "", false},
+        {"to Windows, no line break", toWindows, "abc", "abc", false},
+        {"to Windows, two lines", toWindows, "a\nb\n", "a\r\nb\r\n", false},
+        {"to Windows, LF LF", toWindows, "\n\n", "\r\n\r\n", false},
+        {"to Windows, last line without LF gets none", toWindows, "a\nb", "a\r\nb", false},
+        {"to Windows, bytes around 10 untouched", toWindows, std::string("\x09\x0b\x00\n", 4),
          std::string("\x09\x0b\x00\r\n", 5), false},
-        {"16-bit text", std::string("a\0\n\0", 4), std::string("a\0\r\n\0", 5), false},
-        {"a CR passes and is told", "a\r\n", "a\r\r\n", true},
+        {"to Windows, 16-bit text", toWindows, std::string("a\0\n\0", 4),
+         std::string("a\0\r\n\0", 5), false},
+        {"to Windows, a CR passes and is told", toWindows, "a\r\n", "a\r\r\n", true},
+        {"to Unix, empty", toUnix, "", "", false},
+        {"to Unix, no CR", toUnix, "a\nb", "a\nb", false},
+        {"to Unix, CR LF", toUnix, "a\r\nb\r\n", "a\nb\n", true},
+        {"to Unix, lone CR joins the lines", toUnix, "a\rb", "ab", true},
+        {"to Unix, CR CR LF", toUnix, "a\r\r\n", "a\n", true},
+        {"to Unix, only CRs", toUnix, "\r\r\r", "", true},
+        {"to Unix, CR last", toUnix, "a\r", "a", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool crSeen = false;
-        EXPECT_EQ(Convert(ConversionMode::UnixToWindows, c.input, crSeen).bytes, c.output);
-        EXPECT_EQ(crSeen, c.crSeen);
-    }
-}
-
-TEST(LineEndingPass, ToUnixDropsEveryCrWhereverItStands) {
-    const struct {
-        const char* name;
-        std::string input;
-        std::string output;
-        bool crSeen;
-    } cases[] = {
-        {"empty", "", "", false},
-        {"no CR", "a\nb", "a\nb", false},
-        {"CR LF", "a\r\nb\r\n", "a\nb\n", true},
-        {"lone CR joins the lines", "a\rb", "ab", true},
-        {"CR CR LF", "a\r\r\n", "a\n", true},
-        {"only CRs", "\r\r\r", "", true},
-        {"CR last", "a\r", "a", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool crSeen = false;
-        EXPECT_EQ(Convert(ConversionMode::WindowsToUnix, c.input, crSeen).bytes, c.output);
+        EXPECT_EQ(Convert(c.mode, c.input, crSeen).bytes, c.output);
         EXPECT_EQ(crSeen, c.crSeen);
     }
 }

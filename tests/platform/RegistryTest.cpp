@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "ChildProcess.h"
+#include "RegistryErrorOf.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/HiveFile.h"
@@ -16,15 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ERegistryException& error) {
-        return error.what();
-    }
-    return "";
-}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -130,7 +122,7 @@ TEST_F(RegistryTest, ReadStringAcceptsOnlyTextTypes) {
             EXPECT_EQ(registry.ReadString(c.name), c.text);
         } else {
             EXPECT_TRUE(registry.ValueExists(c.name));
-            EXPECT_EQ(ErrorOf([&] { registry.ReadString(c.name); }),
+            EXPECT_EQ(RegistryErrorOf([&] { registry.ReadString(c.name); }),
                       std::string("Invalid data type for '") + c.name + "'");
         }
     }
@@ -142,20 +134,20 @@ TEST_F(RegistryTest, WriteStringFailsWithoutAWritableOpenKeyAndWritesNothing) {
     const std::string failed = "Failed to set data for 'Extensions'";
 
     TRegistry registry(Folder());
-    EXPECT_EQ(ErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
+    EXPECT_EQ(RegistryErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
     ASSERT_TRUE(registry.OpenKeyReadOnly("k"));
-    EXPECT_EQ(ErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
+    EXPECT_EQ(RegistryErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
     EXPECT_EQ(Hive(), before);
 
     ASSERT_TRUE(registry.OpenKey("\\k", false));
     TRegistry other(Folder());
     ASSERT_TRUE(other.DeleteKey("k"));
-    EXPECT_EQ(ErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
+    EXPECT_EQ(RegistryErrorOf([&] { registry.WriteString("Extensions", "x"); }), failed);
     EXPECT_EQ(Hive(), "REGEDIT4\n\n");
 
     ASSERT_TRUE(registry.OpenKey("\\k", true));
     const std::string recreated = Hive();
-    EXPECT_EQ(ErrorOf([&] { registry.WriteString("a\nb", "x"); }), "Failed to set data for 'a\nb'");
+    EXPECT_EQ(RegistryErrorOf([&] { registry.WriteString("a\nb", "x"); }), "Failed to set data for 'a\nb'");
     EXPECT_EQ(Hive(), recreated);
 }
 
@@ -219,7 +211,7 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftByteForByte) {
     };
     for (const auto& action : actions) {
         TRegistry registry(Folder());
-        EXPECT_EQ(ErrorOf([&] { action(registry); }), message);
+        EXPECT_EQ(RegistryErrorOf([&] { action(registry); }), message);
     }
     EXPECT_EQ(Hive(), damaged);
 
@@ -227,7 +219,7 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndLeftByteForByte) {
     TRegistry opened(Folder());
     ASSERT_TRUE(opened.OpenKey("k", false));
     StoreHive(damaged);
-    EXPECT_EQ(ErrorOf([&] { opened.WriteString("v", "x"); }), message);
+    EXPECT_EQ(RegistryErrorOf([&] { opened.WriteString("v", "x"); }), message);
     EXPECT_EQ(Hive(), damaged);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 2)
         << "only the hive and its lock file";
@@ -270,7 +262,7 @@ TEST_F(RegistryTest, AFileThatIsNoHiveIsReportedAndKept) {
             WriteFile(HivePath(), c.content);
         TRegistry registry(Folder());
 
-        const std::string error = ErrorOf([&] { registry.OpenKey("k", true); });
+        const std::string error = RegistryErrorOf([&] { registry.OpenKey("k", true); });
 
         EXPECT_TRUE(error.starts_with("Damaged registry file " + HivePath()) ||
                     error.starts_with("Cannot read registry file " + HivePath()))
@@ -309,7 +301,7 @@ TEST_F(RegistryTest, AReadOnlyHiveOpensOnlyForReading) {
     EXPECT_FALSE(registry.DeleteKey("k"));
     ASSERT_TRUE(registry.OpenKeyReadOnly("k"));
     EXPECT_EQ(registry.ReadString("v"), "stored");
-    EXPECT_EQ(ErrorOf([&] { registry.WriteString("v", "x"); }), "Failed to set data for 'v'");
+    EXPECT_EQ(RegistryErrorOf([&] { registry.WriteString("v", "x"); }), "Failed to set data for 'v'");
     EXPECT_EQ(Hive(), before);
 }
 
@@ -337,7 +329,7 @@ TEST_F(RegistryTest, AUserWithoutWriteRightsOpensOnlyForReading) {
         faults |= registry.KeyExists("k") ? 2 : 0;
         faults |= registry.DeleteKey("k") ? 4 : 0;
         faults |= registry.OpenKeyReadOnly("k") && registry.ReadString("v") == "stored" ? 0 : 8;
-        faults |= ErrorOf([&] { registry.WriteString("v", "x"); }).empty() ? 16 : 0;
+        faults |= RegistryErrorOf([&] { registry.WriteString("v", "x"); }).empty() ? 16 : 0;
         faults |= elsewhere.OpenKey("k", true) ? 32 : 0;
         faults |= everyoneMayWrite.OpenKey("k", false) ? 64 : 0;
         return std::to_string(faults);
@@ -355,7 +347,7 @@ TEST_F(RegistryTest, AFailingWriteLeavesTheStoredFileAsItWas) {
         TRegistry registry(Folder());
         if (!registry.OpenKey("k", false))
             return std::string("not opened");
-        return ErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); });
+        return RegistryErrorOf([&] { registry.WriteString("v", std::string(100, 'x')); });
     });
     EXPECT_EQ(error, "Failed to set data for 'v'");
     EXPECT_EQ(Hive(), before);
@@ -555,7 +547,7 @@ TEST_F(RegistryTest, ABatchThatCannotWriteSaysWhichFile) {
         if (!registry.OpenKey("k", false))
             return std::string("not opened");
         registry.WriteString("v", std::string(100, 'x'));
-        return ErrorOf([&] { batch.Commit(); });
+        return RegistryErrorOf([&] { batch.Commit(); });
     });
     EXPECT_EQ(error, "Cannot write registry file " + HivePath());
     EXPECT_EQ(Hive(), before);

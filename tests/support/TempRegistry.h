@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopEntryValue.h"
+#include "RegistryErrorOf.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/PlatformError.h"
@@ -64,13 +65,3 @@ private:
     ScopedEnv configHomeVariable{"XDG_CONFIG_HOME", configHome.Path()};
     ScopedEnv dataHomeVariable{"XDG_DATA_HOME", dataHome.Path()};
 };
-
-/// The message of the ERegistryException `action` raises, "" when it raises none.
-template <typename Action> std::string RegistryErrorOf(Action action) {
-    try {
-        action();
-    } catch (const ERegistryException& error) {
-        return error.what();
-    }
-    return "";
-}
