@@ -6,6 +6,8 @@
 #include "platform/FileExists.h"
 #include "platform/FileRewriter.h"
 
+#include <cstring>
+
 namespace {
 
 // What the start of a file tells.
@@ -48,6 +50,23 @@ LineEndCounts CountLineEnds(WorkBuffer& workBuffer, TextForm form, const LineEnd
     return count.Counts();
 }
 
+// Counts that tell what `rule` does with the held bytes in `form`, whatever else they leave out.
+// A rule for the whole file on bytes asks only whether a CR and an LF occur at all. memchr tells
+// that at the speed of reading memory, several times faster than counting, so that a file without
+// a CR costs little more than one read before it is converted, and one that is left alone for its
+// last byte costs just that read; the counts then hold one of each kind found.
+LineEndCounts DecidingCounts(WorkBuffer& workBuffer, TextForm form, const LineEndRule& rule) {
+    if (form != TextForm::Bytes || rule.lineByLine)
+        return CountLineEnds(workBuffer, form, &rule);
+    LineEndCounts found;
+    workBuffer.ReadPieces([&found](std::string_view piece) {
+        found.lineFeed = found.lineFeed || std::memchr(piece.data(), '\n', piece.size());
+        found.carriageReturn = HoldsCarriageReturn(piece);
+        return found.carriageReturn == 0;
+    });
+    return found;
+}
+
 // Lets go of the file when the conversion ends, however it ends, so that a window that keeps its
 // buffer does not keep the file open.
 class ClosesFile {
@@ -65,10 +84,20 @@ ConvertOutcome Verdict(bool modified) {
     return modified ? ConvertOutcome::Modified : ConvertOutcome::NotModified;
 }
 
+// How far a look at a file goes.
+enum class Look {
+    // Only as far as the outcome is decided, by the cheapest means.
+    Outcome,
+    // Counting the line ends until the outcome is decided.
+    CountsToOutcome,
+    // Counting every line end.
+    AllCounts,
+};
+
 // First, the file is looked through for what decides whether it changes at all, so that a file
 // that would keep its bytes is never written: no new inode, no new time, no temporary file.
 FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const ConvertOptions& options,
-                        bool countAll) {
+                        Look look) {
     FileStart start;
     FileSurvey survey;
     workBuffer.ReadPieces([&](std::string_view piece) {
@@ -81,10 +110,20 @@ FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const Conve
     const bool leftAlone = skipped || start.form == TextForm::Unconvertible;
     if (skipped)
         survey.outcome = ConvertOutcome::SkippedBinary;
-    if (leftAlone && !countAll)
+    if (leftAlone && look != Look::AllCounts)
         return survey;
     const LineEndRule rule{mode, options.lineByLine};
-    survey.counts = CountLineEnds(workBuffer, start.form, countAll ? nullptr : &rule);
+    switch (look) {
+    case Look::Outcome:
+        survey.counts = DecidingCounts(workBuffer, start.form, rule);
+        break;
+    case Look::CountsToOutcome:
+        survey.counts = CountLineEnds(workBuffer, start.form, &rule);
+        break;
+    case Look::AllCounts:
+        survey.counts = CountLineEnds(workBuffer, start.form, nullptr);
+        break;
+    }
     if (leftAlone)
         return survey;
     const Judgement judgement = Judge(rule, survey.counts);
@@ -114,7 +153,7 @@ ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuff
     if (!LoadFrom(location, workBuffer))
         return ConvertOutcome::NotModified;
     const ClosesFile closesFile(workBuffer);
-    const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, false);
+    const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome);
     if (!survey.changesBytes)
         return survey.outcome;
 
@@ -154,7 +193,8 @@ std::optional<FileSurvey> SurveyAt(const Location& location, ConversionMode mode
     if (!LoadFrom(location, workBuffer))
         return std::nullopt;
     const ClosesFile closesFile(workBuffer);
-    return SurveyLoaded(workBuffer, mode, options, countAll);
+    return SurveyLoaded(workBuffer, mode, options,
+                        countAll ? Look::AllCounts : Look::CountsToOutcome);
 }
 
 } // namespace

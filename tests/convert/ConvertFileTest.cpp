@@ -3,6 +3,8 @@
 #include "platform/PlatformError.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -49,7 +51,20 @@ std::string Utf16(std::u16string_view text, bool bigEndian) {
     return bytes;
 }
 
+// `size` bytes of LF lines, with a CR in place of the byte at each of `at`.
+std::string LinesWithCrAt(std::size_t size, std::initializer_list<std::size_t> at = {}) {
+    std::string text;
+    while (text.size() < size)
+        text += std::string(63, 'a') + '\n';
+    text.resize(size);
+    for (const std::size_t position : at)
+        text[position] = '\r';
+    return text;
+}
+
 TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
+    constexpr std::size_t piece = WorkBuffer::pieceSize;
+    const std::string pastFirstPiece(piece + 3, 'a');
     const struct {
         const char* name;
         ConversionMode mode;
@@ -70,9 +85,23 @@ TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
         {"to Unix, lone CR and CR CR LF", toUnix, "a\rb\r\r\n", true, "ab\n", true},
         {"to Unix, no CR: same bytes, not written", toUnix, "a\nb", false, "a\nb", false},
         {"to Unix, empty: not written", toUnix, "", false, "", false},
-        {"to Unix, first CR past the first piece", toUnix,
-         std::string(WorkBuffer::pieceSize + 3, 'a') + "\r\n", true,
-         std::string(WorkBuffer::pieceSize + 3, 'a') + "\n", true},
+        {"to Unix, first CR past the first piece", toUnix, pastFirstPiece + "\r\n", true,
+         pastFirstPiece + "\n", true},
+        {"to Windows, CR as the last byte of several pieces", toWindows,
+         LinesWithCrAt(3 * piece, {3 * piece - 1}), false,
+         LinesWithCrAt(3 * piece, {3 * piece - 1}), false},
+        {"to Windows, CR as the last byte of the first piece", toWindows,
+         LinesWithCrAt(2 * piece, {piece - 1}), false, LinesWithCrAt(2 * piece, {piece - 1}),
+         false},
+        {"to Windows, CR as the first byte of the second piece", toWindows,
+         LinesWithCrAt(2 * piece, {piece}), false, LinesWithCrAt(2 * piece, {piece}), false},
+        {"to Windows, first LF past the first piece", toWindows, pastFirstPiece + "\nb", true,
+         pastFirstPiece + "\r\nb", true},
+        {"to Unix, only CR the last byte of several pieces", toUnix,
+         LinesWithCrAt(3 * piece, {3 * piece - 1}), true,
+         LinesWithCrAt(3 * piece - 1), true},
+        {"to Unix, CR LF split between two pieces", toUnix,
+         std::string(piece - 1, 'a') + "\r\nb", true, std::string(piece - 1, 'a') + "\nb", true},
         {"UTF-8 with its mark: bytes, the mark stays", toWindows,
          "\xEF\xBB\xBF"
          "a\nb",
