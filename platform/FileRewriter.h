@@ -104,7 +104,11 @@ private:
     std::string path;
     bool syncToDisk;
     std::string targetName;
-    FileDescriptor folder;
+    // The folder of the file, for calls relative to it: a listed file's own, which outlives this
+    // object, or `openedFolder`.
+    int folder = -1;
+    // Open only where the file was named by a path.
+    FileDescriptor openedFolder;
     // Open only where the file is rewritten in place.
     FileDescriptor target;
     FileIdentity targetIdentity;

@@ -6,6 +6,7 @@
 #include "platform/PlatformError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -60,11 +61,16 @@ bool CopyExtendedAttributes(int from, int to) {
 
 // Gives the nameless file `file` the name `name` in `folder`.
 bool LinkNameless(int file, int folder, const std::string& name) {
-    if (linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
-        return true;
-    // AT_EMPTY_PATH needs a privilege that most users lack; the /proc link needs none.
-    if (errno != ENOENT && errno != EPERM)
-        return false;
+    // AT_EMPTY_PATH needs a privilege that most users lack; the /proc link needs none. Once
+    // refused, it is not asked for again, which would cost each file one call more.
+    static std::atomic<bool> emptyPathRefused = false;
+    if (!emptyPathRefused) {
+        if (linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        emptyPathRefused = true;
+    }
     const std::string procPath = "/proc/self/fd/" + std::to_string(file);
     return linkat(AT_FDCWD, procPath.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
@@ -125,10 +131,9 @@ FileRewriter::FileRewriter(const std::string& path, const InputFile& original,
 FileRewriter::FileRewriter(const ListedFile& file, const InputFile& original,
                            const std::function<std::string_view()>& keepOldContent, bool syncToDisk)
     : path(file.Path), syncToDisk(syncToDisk), targetName(file.Name),
-      folder(fcntl(file.Folder->Descriptor(), F_DUPFD_CLOEXEC, 0)) {
+      folder(file.Folder->Descriptor()) {
     TargetStatus status{};
-    const bool found =
-        folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool found = fstatat(folder, targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     Prepare(found ? &status : nullptr, original, keepOldContent);
 }
 
@@ -141,7 +146,7 @@ void FileRewriter::Prepare(const TargetStatus* status, const InputFile& original
         return;
     // A read-only file is never opened for writing. Where a new file takes this one's place, the
     // file itself is never opened for writing either: asking for write access is enough.
-    if (IsReadOnly(*status) || faccessat(folder.Get(), targetName.c_str(), W_OK, AT_EACCESS) != 0)
+    if (IsReadOnly(*status) || faccessat(folder, targetName.c_str(), W_OK, AT_EACCESS) != 0)
         throw EFCreateError(path);
     targetIdentity = IdentityOf(*status);
     targetOwner = status->st_uid;
@@ -154,12 +159,13 @@ void FileRewriter::Prepare(const TargetStatus* status, const InputFile& original
 
 bool FileRewriter::LocateTarget(const std::string& path, TargetStatus& status) {
     targetName = NameOf(path);
-    folder.Reset(open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return folder && fstatat(folder.Get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    openedFolder.Reset(open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    folder = openedFolder.Get();
+    return openedFolder && fstatat(folder, targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void FileRewriter::OpenTargetInPlace() {
-    target.Reset(openat(folder.Get(), targetName.c_str(),
+    target.Reset(openat(folder, targetName.c_str(),
                         O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!target || fstat(target.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -183,7 +189,9 @@ bool FileRewriter::CreateNewFile(const TargetStatus& status, const InputFile& or
     // not cannot give a new file that owner either.)
     if (status.st_nlink > 1)
         return false;
-    newFile.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Made with the file's permission bits, which spares a call to give them in most cases; it
+    // has no name that anyone could open it by meanwhile.
+    newFile.Reset(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, status.st_mode & 0777));
     if (!newFile && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         CreateNamedNewFile();
     if (!newFile)
@@ -197,12 +205,12 @@ bool FileRewriter::CreateNewFile(const TargetStatus& status, const InputFile& or
 void FileRewriter::CreateNamedNewFile() {
     const std::string name = TemporaryNameFor(targetName, targetIdentity);
     const auto create = [&] {
-        newFile.Reset(openat(folder.Get(), name.c_str(),
+        newFile.Reset(openat(folder, name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         return bool(newFile);
     };
     if (create() ||
-        (errno == EEXIST && RemoveAbandonedFile(folder.Get(), name, targetOwner) && create()))
+        (errno == EEXIST && RemoveAbandonedFile(folder, name, targetOwner) && create()))
         newFileName = name;
 }
 
@@ -213,9 +221,10 @@ bool FileRewriter::GiveAttributes(const TargetStatus& status, const InputFile& o
     if ((created.st_uid != status.st_uid || created.st_gid != status.st_gid) &&
         fchown(newFile.Get(), status.st_uid, status.st_gid) != 0)
         return false;
-    // After the owner: changing the owner clears the set-user-ID and set-group-ID bits.
+    // After the owner: changing the owner clears the set-user-ID and set-group-ID bits, which the
+    // new file never has to begin with; the other bits it was made with stay.
     const mode_t mode = status.st_mode & 07777;
-    if (fchmod(newFile.Get(), mode) != 0)
+    if ((created.st_mode & 07777) != mode && fchmod(newFile.Get(), mode) != 0)
         return false;
     // Where the user is not in the file's group, fchmod drops set-group-ID without failing.
     if ((mode & (S_ISUID | S_ISGID)) &&
@@ -226,7 +235,7 @@ bool FileRewriter::GiveAttributes(const TargetStatus& status, const InputFile& o
 
 void FileRewriter::DropNewFile() {
     if (!newFileName.empty())
-        unlinkat(folder.Get(), newFileName.c_str(), 0);
+        unlinkat(folder, newFileName.c_str(), 0);
     newFileName.clear();
     newFile.Reset();
 }
@@ -288,7 +297,7 @@ void FileRewriter::Commit() {
         // The rename lives in the folder; flush that too. The content is already safe and in
         // place, so a folder that cannot be flushed is no reason to report a failure.
         const FileDescriptor folderForSync(
-            openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folderForSync)
             fsync(folderForSync.Get());
     }
@@ -311,13 +320,13 @@ void FileRewriter::GiveKeptTimes(int file) {
 void FileRewriter::LinkNewFileOverTarget() {
     if (newFileName.empty()) {
         const std::string name = TemporaryNameFor(targetName, targetIdentity);
-        if (!LinkNameless(newFile.Get(), folder.Get(), name) &&
-            !(errno == EEXIST && RemoveAbandonedFile(folder.Get(), name, targetOwner) &&
-              LinkNameless(newFile.Get(), folder.Get(), name)))
+        if (!LinkNameless(newFile.Get(), folder, name) &&
+            !(errno == EEXIST && RemoveAbandonedFile(folder, name, targetOwner) &&
+              LinkNameless(newFile.Get(), folder, name)))
             throw EWriteError(path);
         newFileName = name;
     }
-    if (renameat(folder.Get(), newFileName.c_str(), folder.Get(), targetName.c_str()) != 0)
+    if (renameat(folder, newFileName.c_str(), folder, targetName.c_str()) != 0)
         throw EWriteError(path);
     newFileName.clear();
 }

@@ -51,8 +51,22 @@ std::string Lines(int count, const char* ending) {
     return text;
 }
 
+// Sets the process's file mode mask for as long as it lives.
+class FileModeMask {
+public:
+    explicit FileModeMask(mode_t mask) : old(umask(mask)) {}
+    FileModeMask(const FileModeMask&) = delete;
+    FileModeMask& operator=(const FileModeMask&) = delete;
+    ~FileModeMask() { umask(old); }
+
+private:
+    mode_t old;
+};
+
 TEST(WriteBack, NewFileKeepsModeOwnerGroupAndAttributes) {
-    for (const mode_t mode : {0600, 0664, 02755}) {
+    // The new file is made under the mask, which takes bits of 0666 away that it must get back.
+    const FileModeMask mask(022);
+    for (const mode_t mode : {0600, 0664, 0666, 02755, 04755, 01644}) {
         SCOPED_TRACE(::testing::Message() << std::oct << mode);
         TempDir dir;
         const std::string path = dir / "a.txt";
