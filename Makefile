@@ -13,8 +13,8 @@ BUILD_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberatio
 # render without warnings. bash-completion: eolvert-cli's completion is loaded as bash loads it.
 TEST_PACKAGES := desktop-file-utils libglib2.0-bin locales git lintian groff-base man-db \
 	bash-completion
-# git: the bench tree's --git run lists its files with git.
-BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix libeditorconfig-dev git
+# git: the bench tree's --git run lists its files with git. dos2unix and tofrodos: the peers.
+BENCH_PACKAGES := cmake ninja-build g++ libbenchmark-dev dos2unix tofrodos libeditorconfig-dev git
 # dpkg-dev: dpkg-shlibdeps finds the packages of the libraries the programs link.
 PACKAGE_PACKAGES := dpkg-dev
 # clang's libFuzzer and sanitizer runtimes come with libclang-rt-14-dev.
