@@ -32,9 +32,11 @@ build:
 run: build
 	@scripts/run-window.sh build/bin $(ARGS)
 
+# Root's run hides whatever only holds for root: as root, the tests run once more as nobody.
 test: build
 	@scripts/install-deps.sh $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	@ctest --preset default
+	@if [ "$$(id -u)" = 0 ]; then scripts/test-unprivileged.sh build; fi
 
 package: build
 	@scripts/install-deps.sh $(PACKAGE_PACKAGES)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     }
 
     void RemoveIntegration() {
-        const auto [status, output] = RunShell(std::string(EOLVERT_CLI) + " --remove-integration");
+        const auto [status, output] = RunShell(ShellQuoted(EOLVERT_CLI) + " --remove-integration");
         EXPECT_EQ(status, 0) << output;
     }
 };
@@ -123,6 +124,9 @@ std::map<std::string, std::string> FilesUnder(const std::string& root) {
 }
 
 TEST_F(DesktopIntegrationTest, AnInstallIntoTheUsersFolderSharesNoPathWithTheWindowsFiles) {
+    if (access(EOLVERT_BUILD_DIR, W_OK) != 0)
+        GTEST_SKIP() << "cmake --install writes its install manifest into the build folder, which "
+                        "cannot be written";
     // `cmake --install --prefix ~/.local` puts its data where the window writes its own.
     TempDir prefix;
     ScopedEnv dataHomeOfPrefix{"XDG_DATA_HOME", prefix / "share"};

@@ -67,7 +67,7 @@ TEST_F(FolderRunTest, ConvertsEveryMatchingFileInWalkOrderThenAsksForTheNextFold
         EXPECT_EQ(Caption("Panel1"), "Modifyed : 4");
         EXPECT_EQ(Caption("Panel4"), "Total : 5") << "a file left alone counts in the total";
         EXPECT_EQ(Text("Label1"), "Finished");
-        EXPECT_EQ(Text("Label2"), root.Path());
+        EXPECT_EQ(Text("Label2"), Shortened("Label2", root.Path()));
         EXPECT_TRUE(errorBox->Reports.empty());
 
         // The folder is no longer pending: the dialog opens at it, and cancelling changes nothing.
@@ -76,7 +76,7 @@ TEST_F(FolderRunTest, ConvertsEveryMatchingFileInWalkOrderThenAsksForTheNextFold
         EXPECT_EQ(browseDialog->OpenedAt,
                   (c.onCommandLine ? Lines{root.Path()} : Lines{"", root.Path()}));
         EXPECT_EQ(Listed().size(), 4u);
-        EXPECT_EQ(Text("Label2"), root.Path());
+        EXPECT_EQ(Text("Label2"), Shortened("Label2", root.Path()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Panel.h"
+#include "app/PathShortening.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -123,6 +124,12 @@ std::string FormTest::Caption(const char* name) {
 
 std::string FormTest::Text(const char* name) {
     return Find<QLabel>(name)->text().toStdString();
+}
+
+std::string FormTest::Shortened(const char* name, const std::string& path) {
+    const QLabel* label = Find<QLabel>(name);
+    return MinimizeName(DisplayPath(path), label->fontMetrics(), label->contentsRect().width())
+        .toStdString();
 }
 
 std::string FormTest::CurrentPage() {

@@ -91,6 +91,9 @@ protected:
     std::string Caption(const char* name);
     /// The text of the label named `name`.
     std::string Text(const char* name);
+    /// What the label named `name` shows for `path`: the path shortened to the label's width, as
+    /// the window shortens it, so that a long temporary folder changes nothing.
+    std::string Shortened(const char* name, const std::string& path);
     /// The name of the page that PageControl shows.
     std::string CurrentPage();
 

@@ -97,7 +97,7 @@ TEST_F(FormTest, FailedRunIsReportedAndLeavesTheFilePendingForTheNextStart) {
     EXPECT_TRUE(list->Lines().empty()) << "the run empties the list before it converts";
     EXPECT_EQ(Caption("Panel1"), "Modifyed");
     EXPECT_EQ(Caption("Panel4"), "Total");
-    EXPECT_EQ(Text("Label2"), path);
+    EXPECT_EQ(Text("Label2"), Shortened("Label2", path));
 
     chmod(path.c_str(), 0644);
     Click(Find<QAbstractButton>("Start_SB"));

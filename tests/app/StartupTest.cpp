@@ -42,7 +42,7 @@ TEST_F(FormTest, FailureInCreationSkipsItsRestAndTheWindowOpensAllTheSame) {
     EXPECT_EQ(Text("Label1"), "Label1 ");
 
     // The first showing went its own way: the file is pending and Start converts it.
-    EXPECT_EQ(Text("Label2"), dir / "a.txt");
+    EXPECT_EQ(Text("Label2"), Shortened("Label2", dir / "a.txt"));
     QTabBar* tabs = Find<QTabWidget>("PageControl")->tabBar();
     Click(tabs, tabs->tabRect(0).center());
     Click(Find<QAbstractButton>("Start_SB"));

@@ -55,7 +55,7 @@ TEST_F(FormTest, ShowsTheCommandLineArgumentAsTheTarget) {
         const TempDir dir;
         const std::string argument = c.make(dir);
         Open({argument});
-        EXPECT_EQ(Text("Label2"), argument);
+        EXPECT_EQ(Text("Label2"), Shortened("Label2", argument));
         EXPECT_TRUE(errorBox->Reports.empty());
     }
 }

@@ -513,7 +513,10 @@ TEST(EolvertCli, ProgressOnlyOnATerminalAndNotWithQuiet) {
             WriteFile(dir / "a.txt", "a\n");
             const std::string target = folderRun ? dir.Path() : dir / "a.txt";
             int terminal = -1;
-            const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+            // Wide enough for the whole line, however long the temporary folder's name.
+            winsize size{};
+            size.ws_col = 1000;
+            const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
             if (child == 0)
                 ExecProgram(EOLVERT_CLI, {quiet ? "-q" : "-w", "-m", "*.txt", target});
             std::string shown;

@@ -1,15 +1,16 @@
 #include "ChildProcess.h"
+#include "Shell.h"
 #include "TempDir.h"
 #include "convert/LineEndingConverter.h"
 #include "treescan/TreeScan.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 // Folder runs and single-file runs over what a tree may hold besides plain text files. Each ends
 // with a clean skip or a clear error, never a hang, a crash or a changed byte where none was due.
@@ -32,16 +33,6 @@ mode_t TypeOf(const std::string& path) {
     return status.st_mode & S_IFMT;
 }
 
-void MakeSocket(const std::string& path) {
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(listener);
-}
-
 TEST(FolderRunFaults, PipesSocketsDevicesAndDanglingLinksNamedLikeTextAreSkipped) {
     TempDir dir;
     const std::string tree = dir / "tree";
@@ -49,14 +40,21 @@ TEST(FolderRunFaults, PipesSocketsDevicesAndDanglingLinksNamedLikeTextAreSkipped
     WriteFile(tree + "/a.txt", "a\n");
     ASSERT_EQ(mkfifo((tree + "/fifo.txt").c_str(), 0666), 0);
     MakeSocket(tree + "/socket.txt");
-    // The null device: writing to it would seem to succeed and lose everything.
-    ASSERT_EQ(mknod((tree + "/device.txt").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     ASSERT_EQ(symlink("fifo.txt", (tree + "/link-to-fifo.txt").c_str()), 0);
     ASSERT_EQ(symlink("missing.txt", (tree + "/dangling.txt").c_str()), 0);
-    const std::pair<const char*, mode_t> specials[] = {
-        {"fifo.txt", S_IFIFO},         {"socket.txt", S_IFSOCK},  {"device.txt", S_IFCHR},
-        {"link-to-fifo.txt", S_IFLNK}, {"dangling.txt", S_IFLNK},
+    std::vector<std::pair<const char*, mode_t>> specials = {
+        {"fifo.txt", S_IFIFO},
+        {"socket.txt", S_IFSOCK},
+        {"link-to-fifo.txt", S_IFLNK},
+        {"dangling.txt", S_IFLNK},
     };
+    if (RunsAsRoot()) {
+        // The null device: writing to it would seem to succeed and lose everything.
+        ASSERT_EQ(mknod((tree + "/device.txt").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        specials.emplace_back("device.txt", S_IFCHR);
+    } else {
+        std::cout << "skipped the device: needs root to make one\n";
+    }
 
     const ProgramOutcome folderRun = RunCli(dir.Path(), {"-q", "-w", "-m", "*.txt", "tree"});
     EXPECT_EQ(folderRun.status, 0);
@@ -120,15 +118,15 @@ TEST(FolderRunFaults, FoldersThatCannotBeReadAreNamedAndTheRunGoesOn) {
             MakeDirs(tree + "/" + name);
             WriteFile(tree + "/" + name + "/" + name + ".txt", "x\n");
         }
-        const bool root = geteuid() == 0;
-        if (root)
-            ASSERT_EQ(std::system(("chown -R 65534:65534 " + tree).c_str()), 0);
+        if (RunsAsRoot()) {
+            ASSERT_EQ(std::system(("chown -R 65534:65534 " + ShellQuoted(tree)).c_str()), 0);
+        }
         ASSERT_EQ(chmod((tree + "/no-access").c_str(), 0), 0);
         // Its names can be listed, but nothing in it can be reached.
         ASSERT_EQ(chmod((tree + "/names-only").c_str(), 0444), 0);
 
-        const ProgramOutcome outcome = RunCli(dir.Path(), {"-q", "-m", "*.txt", c.start},
-                                              root ? BecomeNobody : std::function<void()>());
+        const ProgramOutcome outcome =
+            RunCli(dir.Path(), {"-q", "-m", "*.txt", c.start}, BecomeUnprivileged);
 
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, c.out);
@@ -303,8 +301,9 @@ TEST(FolderRunFaults, AFileGoneOrReplacedSinceTheListingIsLeftAlone) {
 
         EXPECT_EQ(verdicts, (std::vector<bool>{true, false}));
         EXPECT_EQ(ReadFile(dir / "outside.txt"), "outside\n");
-        if (c.readThere)
+        if (c.readThere) {
             EXPECT_EQ(ReadFile(dir / "tree/b.txt"), c.readThere);
+        }
         EXPECT_EQ(access((dir / "tree/b.txt.new").c_str(), F_OK), -1);
     }
 }

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "Shell.h"
 #include "TempDir.h"
 #include "convert/LineEndingConverter.h"
 #include "treescan/TreeScan.h"
@@ -64,7 +65,7 @@ protected:
     }
 
     void GiveTreeToNobody() {
-        ASSERT_EQ(std::system(("chown -R -h 65534:65534 " + tree).c_str()), 0);
+        ASSERT_EQ(std::system(("chown -R -h 65534:65534 " + ShellQuoted(tree)).c_str()), 0);
     }
 
     TempDir dir;

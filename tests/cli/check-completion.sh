@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the bash completion of eolvert-cli: every long option of --help is offered, masks come
 # quoted after -m, names without a "/" after -x, and paths are completed.
-# Usage: check-completion.sh EOLVERT-CLI COMPLETION-FILE WORK-FOLDER
+# Usage: check-completion.sh EOLVERT-CLI COMPLETION-FILE
 set -euo pipefail
-cli=$1 completion=$2 work=$3
+cli=$1 completion=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 source /usr/share/bash-completion/bash_completion
 source "$completion"
 failures=0
@@ -31,8 +33,7 @@ done
 masks=$(offers eolvert-cli -m "*.t")
 [[ $masks == "'*.txt,*.htm'"$'\n'"'*.txt'" ]] || fail "-m *.t offers: $masks"
 
-rm -rf "$work"
-mkdir -p "$work/sub"
+mkdir "$work/sub"
 touch "$work/notes.txt"
 cd "$work"
 paths=$(offers eolvert-cli -u n)

@@ -64,6 +64,8 @@ private:
 };
 
 TEST(WriteBack, NewFileKeepsModeOwnerGroupAndAttributes) {
+    if (!RunsAsRoot())
+        GTEST_SKIP() << "needs root to give the file another owner and group";
     // The new file is made under the mask, which takes bits of 0666 away that it must get back.
     const FileModeMask mask(022);
     for (const mode_t mode : {0600, 0664, 0666, 02755, 04755, 01644}) {
@@ -119,44 +121,51 @@ TEST(WriteBack, UnprivilegedUsersFileIsReplacedByANewFile) {
     const std::string path = folder + "/a.txt";
     MakeDirs(folder);
     WriteFile(path, "a\r\nb\r\n");
-    ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
-    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    GiveToUnprivilegedUser(folder);
+    GiveToUnprivilegedUser(path);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     const struct stat before = Status(path);
 
-    EXPECT_EQ(ConvertInChild(BecomeNobody, path, toUnix), "true");
+    EXPECT_EQ(ConvertInChild(BecomeUnprivileged, path, toUnix), "true");
 
     const struct stat after = Status(path);
     EXPECT_EQ(ReadFile(path), "a\nb\n");
     EXPECT_NE(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_uid, nobody);
+    EXPECT_EQ(after.st_uid, UnprivilegedUser());
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"a.txt"});
 }
 
 // Where a new file would lose a name or an attribute, the file is rewritten in place: it keeps
-// its inode, every name and its owner. Run as an unprivileged user, since root can do anything.
+// its inode, every name and its owner. Run as an unprivileged user, since root can do anything;
+// a file of another user takes root to make.
 TEST(WriteBack, RewritesInPlaceWhereANewFileWouldLoseSomething) {
     const struct {
         const char* name;
         mode_t folderMode;
-        uid_t fileOwner;
+        bool rootsFile;
         bool secondLink;
     } cases[] = {
-        {"several hard links", 0777, nobody, true},
-        {"folder where no file can be made", 0755, 0, false},
-        {"owner that cannot be given back", 0777, 0, false},
-        {"sticky folder, file of another user", 01777, 0, false},
+        {"several hard links", 0777, false, true},
+        {"folder where no file can be made", 0555, false, false},
+        {"owner that cannot be given back", 0777, true, false},
+        {"sticky folder, file of another user", 01777, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.rootsFile && !RunsAsRoot()) {
+            std::cout << "skipped row \"" << c.name
+                      << "\": needs root to make a file of another user\n";
+            continue;
+        }
         TempDir dir;
         const std::string folder = dir / "folder";
         const std::string path = folder + "/a.txt";
         ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
         MakeDirs(folder);
         WriteFile(path, "a\nb\n");
-        ASSERT_EQ(chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+        if (!c.rootsFile)
+            GiveToUnprivilegedUser(path);
         ASSERT_EQ(chmod(path.c_str(), 0666), 0);
         if (c.secondLink) {
             ASSERT_EQ(link(path.c_str(), (folder + "/b.txt").c_str()), 0);
@@ -164,7 +173,7 @@ TEST(WriteBack, RewritesInPlaceWhereANewFileWouldLoseSomething) {
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         const struct stat before = Status(path);
 
-        EXPECT_EQ(ConvertInChild(BecomeNobody, path, toWindows), "true");
+        EXPECT_EQ(ConvertInChild(BecomeUnprivileged, path, toWindows), "true");
 
         const struct stat after = Status(path);
         EXPECT_EQ(ReadFile(path), "a\r\nb\r\n");
@@ -272,7 +281,7 @@ TEST(WriteBack, TheHiddenNameIsTakenBackOnlyFromALeftoverOfOurOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsRoot && geteuid() != 0) {
+        if (c.needsRoot && !RunsAsRoot()) {
             std::cout << "skipped row \"" << c.name
                       << "\": needs root to own a file of another user\n";
             continue;
@@ -329,8 +338,10 @@ TEST(WriteBack, FileThatCannotBeOpenedIsLeftAlone) {
         const char* message;
     } cases[] = {
         {"no read access", 0222, toUnix, "Cannot open file "},
-        {"no write access", 0644, toUnix, "Cannot create file "},
-        {"no write access, to Windows", 0644, toWindows, "Cannot create file "},
+        // Only the file's group may write: neither its owner nor anyone else may, yet the file
+        // is not read-only.
+        {"no write access", 0464, toUnix, "Cannot create file "},
+        {"no write access, to Windows", 0464, toWindows, "Cannot create file "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,8 +354,10 @@ TEST(WriteBack, FileThatCannotBeOpenedIsLeftAlone) {
         const std::string before = ReadFile(path);
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
 
-        EXPECT_EQ(ConvertInChild(BecomeNobody, path, c.direction), c.message + path);
+        EXPECT_EQ(ConvertInChild(BecomeUnprivileged, path, c.direction), c.message + path);
 
+        EXPECT_EQ(Status(path).st_mode & 07777, c.mode);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0) << "to read it back";
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.txt"});
     }

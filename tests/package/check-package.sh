@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a fresh folder and checks what it holds and declares.
-# Usage: check-package.sh CPACK CPACK-CONFIG WORK-FOLDER
+# Usage: check-package.sh CPACK CPACK-CONFIG
 set -euo pipefail
-cpack=$1 config=$2 work=$3
-
-rm -rf "$work"
-mkdir -p "$work"
+cpack=$1 config=$2
+# CPack's install step writes its list of installed files into the build folder.
+if [[ ! -w $(dirname "$config") ]]; then
+    echo "skipped: the build folder cannot be written, and cpack writes its install manifest there"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 "$cpack" --config "$config" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 package=$(echo "$work"/eolvert_*.deb)
 failures=0

@@ -1,5 +1,7 @@
 #include "platform/CommandOutput.h"
 
+#include "ScopedEnv.h"
+#include "TempDir.h"
 #include "platform/PlatformError.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,10 @@ TEST(RunCommand, GivesArgumentsAsTheyStandAndCollectsBothOutputs) {
 }
 
 TEST(RunCommand, ProgramThatCannotBeStartedThrows) {
+    // Searched for where it surely is not: a folder on the PATH that the user may not search
+    // would make it a different error.
+    const TempDir emptyFolder;
+    const ScopedEnv path("PATH", emptyFolder.Path());
     try {
         RunCommand({"eolvert-no-such-program"});
         FAIL() << "no error";

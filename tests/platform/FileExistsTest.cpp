@@ -5,8 +5,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -65,14 +63,8 @@ const ExistenceCase existenceCases[] = {
     {"device", [](const TempDir&) { return std::string("/dev/null"); }, false},
     {"socket",
      [](const TempDir& dir) {
-         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         const std::string path = dir / "s.txt";
-         path.copy(address.sun_path, sizeof address.sun_path - 1);
-         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-         close(fd);
-         return path;
+         MakeSocket(dir / "s.txt");
+         return dir / "s.txt";
      },
      false},
     {"written at time 0, as reproducible builds leave files",

@@ -65,7 +65,7 @@ protected:
     void SetUp() override {
         MakeDirs(home / "tools");
         WriteFile(home / "tools/update-desktop-database",
-                  "#!/bin/sh\necho \"$@\" >> " + databaseLog + "\n");
+                  "#!/bin/sh\necho \"$@\" >> " + ShellQuoted(databaseLog) + "\n");
         chmod((home / "tools/update-desktop-database").c_str(), 0755);
         UsePath(home / "tools:" + originalPath);
     }

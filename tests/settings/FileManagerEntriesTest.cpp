@@ -53,34 +53,41 @@ TEST_F(FileManagerEntriesTest, StartsAndMaskChangesBringTheEntriesInLine) {
     EXPECT_EQ(MimeTypes(), "inode/directory;");
 }
 
-TEST_F(FileManagerEntriesTest, AStartListsWhatTheRegistryHolds) {
-    const struct {
-        const char* name;
-        std::string classes;
-        const char* storedMask; // nullptr for none
-        bool classesWritable;
-        const char* mimeTypes;
-    } cases[] = {
-        {"stored mask with its verbs", Registered + TxtVerb, "*.txt", true,
-         "inode/directory;text/plain;"},
-        {"mask edited by hand: its types carry no verb", Registered + TxtVerb, "*.htm", true,
-         "inode/directory;"},
-        {"entry whose type cannot be read", Registered + TxtVerb, "*.bad;*.txt", true,
-         "inode/directory;text/plain;"},
-        {"folder verb that cannot be written", Registered + TxtVerb, "*.txt", false, "text/plain;"},
-        {"nothing to list", Registered, nullptr, false, "absent"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StoreHive(Root, c.classes);
-        chmod(HivePath(Root).c_str(), c.classesWritable ? 0644 : 0444);
-        std::filesystem::remove(HivePath("HKEY_CURRENT_USER"));
-        if (c.storedMask)
-            StoreMask(c.storedMask);
-        RegisterFolderVerb(Program);
-        EXPECT_EQ(MimeTypes(), c.mimeTypes);
-    }
+struct StartCase {
+    const char* name;
+    std::string classes;
+    const char* storedMask; // nullptr for none
+    bool classesWritable;
+    const char* mimeTypes;
+};
+
+const StartCase startCases[] = {
+    {"stored mask with its verbs", Registered + TxtVerb, "*.txt", true,
+     "inode/directory;text/plain;"},
+    {"mask edited by hand: its types carry no verb", Registered + TxtVerb, "*.htm", true,
+     "inode/directory;"},
+    {"entry whose type cannot be read", Registered + TxtVerb, "*.bad;*.txt", true,
+     "inode/directory;text/plain;"},
+    {"folder verb that cannot be written", Registered + TxtVerb, "*.txt", false, "text/plain;"},
+    {"nothing to list", Registered, nullptr, false, "absent"},
+};
+
+// Each case starts from a registry and a data folder of its own.
+class AStartListsWhatTheRegistryHolds : public FileManagerEntriesTest,
+                                        public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(AStartListsWhatTheRegistryHolds, InTheEntries) {
+    const StartCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    StoreHive(Root, c.classes);
+    ASSERT_EQ(chmod(HivePath(Root).c_str(), c.classesWritable ? 0644 : 0444), 0);
+    if (c.storedMask)
+        StoreMask(c.storedMask);
+    RegisterFolderVerb(Program);
+    EXPECT_EQ(MimeTypes(), c.mimeTypes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AStartListsWhatTheRegistryHolds, ::testing::ValuesIn(startCases));
 
 TEST_F(FileManagerEntriesTest, ARunThatEndsInAnErrorLeavesTheEntriesInLineWithWhatItDid) {
     StoreHive(Root, Registered);

@@ -4,8 +4,10 @@
 // after a run that ends by itself, every file must be converted and nothing left beside it. The
 // direction turns after each such run.
 //
-//   interruption_stress CLI WORK-FOLDER [--files N] [--largest BYTES] [--kills N] [--seed N]
+//   interruption_stress CLI [WORK-FOLDER] [--files N] [--largest BYTES] [--kills N] [--seed N]
 //                       [--huge]
+//
+// Without WORK-FOLDER, the work goes to a fresh folder under $TMPDIR (or /tmp).
 //
 // --huge also converts one sparse file of more than 4 GiB, once, and checks it byte for byte.
 
@@ -40,16 +42,32 @@ struct Options {
     bool huge = false;
 };
 
+std::filesystem::path FreshTemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base && *base ? base : "/tmp") + "/eolvert-interruption-stress-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror(pattern.c_str());
+        std::exit(2);
+    }
+    return pattern;
+}
+
 Options ParseArguments(int argc, char* argv[]) {
-    if (argc < 3) {
+    if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s CLI WORK-FOLDER [--files N] [--largest BYTES] "
+                     "usage: %s CLI [WORK-FOLDER] [--files N] [--largest BYTES] "
                      "[--kills N] [--seed N] [--huge]\n",
                      argv[0]);
         std::exit(2);
     }
-    Options options{argv[1], argv[2]};
-    for (int i = 3; i < argc; ++i) {
+    Options options{argv[1]};
+    int i = 2;
+    if (i < argc && !std::string(argv[i]).starts_with("--"))
+        options.work = argv[i++];
+    else
+        options.work = FreshTemporaryFolder();
+    for (; i < argc; ++i) {
         const std::string option = argv[i];
         const auto number = [&] { return i + 1 < argc ? std::stoull(argv[++i]) : 0ull; };
         if (option == "--files")

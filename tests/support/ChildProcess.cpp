@@ -1,7 +1,9 @@
 #include "ChildProcess.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -16,6 +18,16 @@ std::string ReadToEnd(int descriptor) {
     for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;)
         text.append(chunk, static_cast<std::size_t>(got));
     return text;
+}
+
+[[noreturn]] void ExecOpened(int program, const std::string& name,
+                             const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    fexecve(program, argv.data(), environ);
+    _exit(127);
 }
 
 std::string HowItEnded(int status) {
@@ -52,10 +64,28 @@ std::string TextFromChild(const std::function<std::string()>& body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : HowItEnded(status);
 }
 
+bool RunsAsRoot() {
+    return geteuid() == 0;
+}
+
 void BecomeNobody() {
     if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
         setresuid(65534, 65534, 65534) != 0)
         throw std::runtime_error("cannot become nobody");
+}
+
+uid_t UnprivilegedUser() {
+    return RunsAsRoot() ? 65534 : geteuid();
+}
+
+void BecomeUnprivileged() {
+    if (RunsAsRoot())
+        BecomeNobody();
+}
+
+void GiveToUnprivilegedUser(const std::string& path) {
+    const gid_t group = RunsAsRoot() ? 65534 : getegid();
+    ASSERT_EQ(lchown(path.c_str(), UnprivilegedUser(), group), 0) << path;
 }
 
 void LimitFileSize(unsigned long long bytes) {
@@ -66,12 +96,7 @@ void LimitFileSize(unsigned long long bytes) {
 }
 
 void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    ExecOpened(open(program.c_str(), O_RDONLY | O_CLOEXEC), program, arguments);
 }
 
 ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
@@ -83,6 +108,7 @@ ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
     if (child == 0) {
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        const int opened = open(program.c_str(), O_RDONLY | O_CLOEXEC);
         try {
             if (prepare)
                 prepare();
@@ -91,7 +117,7 @@ ProgramOutcome RunProgram(const std::string& program, const std::string& folder,
         }
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        ExecProgram(program, arguments);
+        ExecOpened(opened, program, arguments);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -1,11 +1,15 @@
 #include "TempDir.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -42,4 +46,22 @@ std::string ReadFile(const std::string& path) {
 
 void MakeDirs(const std::string& path) {
     std::filesystem::create_directories(path);
+}
+
+void MakeSocket(const std::string& path) {
+    const std::filesystem::path name(path);
+    const int folder = open(name.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0) << path;
+    // The address reaches the folder through its descriptor, so that it stays short.
+    const std::string shortPath =
+        "/proc/self/fd/" + std::to_string(folder) + "/" + name.filename().string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(shortPath.size(), sizeof address.sun_path);
+    shortPath.copy(address.sun_path, shortPath.size());
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int bound = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(listener);
+    close(folder);
+    ASSERT_EQ(bound, 0) << path;
 }

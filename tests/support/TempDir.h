@@ -24,3 +24,6 @@ void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 /// Creates `path` and its missing parents.
 void MakeDirs(const std::string& path);
+/// Leaves a Unix domain socket at `path`, however long the path (a socket's address holds
+/// little more than 100 bytes); fails the test on error.
+void MakeSocket(const std::string& path);

@@ -1,6 +1,7 @@
 #include "treescan/TreeScan.h"
 
 #include "ScannerTestSupport.h"
+#include "Shell.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -189,7 +190,7 @@ TEST_F(TreeScanTest, OrderFollowsTheUsersCollation) {
     // A locale whose collation is not code point order (punctuation and accents weigh less than
     // letters), built here so that no installed one is needed.
     TempDir locales;
-    ASSERT_EQ(std::system(("localedef -i en_US -f UTF-8 " + locales / "en_US.UTF-8").c_str()), 0);
+    ASSERT_EQ(std::system(("localedef -i en_US -f UTF-8 " + ShellQuoted(locales / "en_US.UTF-8")).c_str()), 0);
     setenv("LOCPATH", locales.Path().c_str(), 1);
     setenv("LC_ALL", "en_US.UTF-8", 1);
     TTreeScanner collating;
