@@ -2,6 +2,7 @@
 #include "Shell.h"
 #include "TempDir.h"
 #include "convert/LineEndingConverter.h"
+#include "platform/PlatformError.h"
 #include "treescan/TreeScan.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +114,9 @@ TEST_F(TreeOfAnotherUser, SwapsDuringTheRunsNeverReachOutside) {
     const pid_t swapper = fork();
     if (swapper == 0) {
         BecomeNobody();
+        // Should the test end early, the swapper goes with it, and with the output it holds open.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() == 1)
+            _exit(1);
         const std::string sub = tree + "/sub", file = tree + "/f.txt";
         for (;;) {
             rename(sub.c_str(), (sub + ".real").c_str());
@@ -132,8 +137,13 @@ TEST_F(TreeOfAnotherUser, SwapsDuringTheRunsNeverReachOutside) {
                 EOLVERT_CLI, dir.Path(), {"-q", toWindows ? "-w" : "-u", "-m", "*.txt", "tree"});
             ended += outcome.status == 0 || outcome.status == 1;
         } else {
-            CoreFolderRun(tree, toWindows ? ConversionMode::UnixToWindows
-                                          : ConversionMode::WindowsToUnix);
+            // A file swapped between two looks at it is an error, which ends a run of the window
+            // (the command line names it and ends with status 1).
+            try {
+                CoreFolderRun(tree, toWindows ? ConversionMode::UnixToWindows
+                                              : ConversionMode::WindowsToUnix);
+            } catch (const EPlatformError&) {
+            }
             ++ended;
         }
     }
