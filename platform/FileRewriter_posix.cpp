@@ -4,6 +4,7 @@
 #include "platform/FileStatus_posix.h"
 #include "platform/LinkTarget.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemIO_posix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr std::size_t maxPerWrite = std::size_t{1} << 30;
 
 // By default SIGXFSZ kills the process in the middle of a write that passes the file size limit,
 // which would leave a file rewritten in place half-written. Ignored, the write fails with EFBIG and
@@ -247,17 +246,7 @@ void FileRewriter::PutOldContentBack() {
     // holds where the new content failed for want of space or past the file size limit.
     const std::size_t overwritten =
         static_cast<std::size_t>(std::min<std::uint64_t>(written, oldContent.size()));
-    std::size_t done = 0;
-    while (done < overwritten) {
-        const ssize_t put =
-            pwrite(target.Get(), oldContent.data() + done,
-                   std::min(overwritten - done, maxPerWrite), static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += static_cast<std::size_t>(put);
-    }
+    WriteAllAt(target.Get(), 0, oldContent.substr(0, overwritten));
     if (ftruncate(target.Get(), static_cast<off_t>(oldContent.size())) == 0 && syncToDisk)
         fsync(target.Get());
 }
@@ -265,16 +254,11 @@ void FileRewriter::PutOldContentBack() {
 void FileRewriter::Write(const char* data, std::size_t size) {
     const int out = InPlace() ? target.Get() : newFile.Get();
     targetTouched = targetTouched || InPlace();
-    while (size > 0) {
-        const ssize_t done = write(out, data, std::min(size, maxPerWrite));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            throw EWriteError(path);
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        written += static_cast<std::uint64_t>(done);
-    }
+    const std::size_t done = WriteAll(out, {data, size});
+    // Counted even when the write fails part way, so that what it overwrote is put back.
+    written += done;
+    if (done != size)
+        throw EWriteError(path);
 }
 
 void FileRewriter::Commit() {
