@@ -11,6 +11,7 @@ namespace {
 struct Reading {
     CommandLine commandLine;
     bool modeGiven = false;
+    bool actionGiven = false;
 
     // Both directions may not be asked for at once; the same one twice is harmless.
     void SetMode(ConversionMode mode) {
@@ -19,7 +20,30 @@ struct Reading {
         commandLine.mode = mode;
         modeGiven = true;
     }
+
+    // A run either converts or looks in one way; the same way twice is harmless.
+    void SetAction(RunAction action) {
+        if (actionGiven && commandLine.action != action)
+            throw UsageError("--check, --dry-run and --info exclude each other");
+        commandLine.action = action;
+        actionGiven = true;
+    }
 };
+
+// How the option that asked for `action` is named in messages.
+const char* ActionOption(RunAction action) {
+    switch (action) {
+    case RunAction::Check:
+        return "--check";
+    case RunAction::DryRun:
+        return "--dry-run";
+    case RunAction::Info:
+        return "--info";
+    case RunAction::Convert:
+        break;
+    }
+    return "";
+}
 
 // The most files converted at once: beyond the processors there are, more only wait for the disk.
 constexpr unsigned maxJobs = 1024;
@@ -66,6 +90,9 @@ const Option options[] = {
      [](Reading& r, const std::string&) { r.commandLine.editorConfig = true; }},
     {'o', "save-list", true,
      [](Reading& r, const std::string& value) { r.commandLine.saveList = value; }},
+    {0, "check", false, [](Reading& r, const std::string&) { r.SetAction(RunAction::Check); }},
+    {'n', "dry-run", false, [](Reading& r, const std::string&) { r.SetAction(RunAction::DryRun); }},
+    {0, "info", false, [](Reading& r, const std::string&) { r.SetAction(RunAction::Info); }},
     {'q', "quiet", false, [](Reading& r, const std::string&) { r.commandLine.quiet = true; }},
     {0, "sync", false, [](Reading& r, const std::string&) { r.commandLine.syncToDisk = true; }},
     {'f', "force", false, [](Reading& r, const std::string&) { r.commandLine.force = true; }},
@@ -165,18 +192,34 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("-o has no list to save when converting stdin");
     if (anyFilter && commandLine.editorConfig)
         throw UsageError("--editorconfig needs files: stdin has no .editorconfig");
+    if (commandLine.action != RunAction::Convert) {
+        const std::string option = ActionOption(commandLine.action);
+        // Nothing is written, so there is no list either.
+        if (!commandLine.saveList.empty())
+            throw UsageError(option + " writes nothing: no -o with it");
+        if (anyFilter)
+            throw UsageError(option + " looks at files: - (stdin to stdout) is not one");
+        // The counts of line ends are the same whatever the direction: one given with --info
+        // would promise a difference that does not come.
+        if (commandLine.action == RunAction::Info &&
+            (reading.modeGiven || commandLine.lineByLine || commandLine.editorConfig))
+            throw UsageError("--info counts every line end whatever the direction: no -w, -u, "
+                             "--normalize or --editorconfig with it");
+    }
     return commandLine;
 }
 
 std::string UsageText() {
-    return "Usage: eolvert-cli [-w | -u | --editorconfig] [--normalize] [-m MASK]\n"
-           "                   [-x GLOB]... [--git] [-f] [-q] [-k] [-0] [-o F] [-j N]\n"
-           "                   [--sync] [--stop-on-error] [--] PATH...\n"
+    return "Usage: eolvert-cli [--check | -n] [-w | -u | --editorconfig] [--normalize]\n"
+           "                   [-m MASK] [-x GLOB]... [--git] [-f] [-q] [-k] [-0] [-o F]\n"
+           "                   [-j N] [--sync] [--stop-on-error] [--] PATH...\n"
+           "       eolvert-cli --info [-m MASK] [-x GLOB]... [--git] [-q] [-0] [-j N]\n"
+           "                   [--stop-on-error] [--] PATH...\n"
            "       eolvert-cli [-w | -u] [--normalize] [-f] -\n"
            "       eolvert-cli --remove-integration\n"
            "Changes the line endings of each file PATH, and of the files under each folder\n"
            "PATH whose names match the mask, in place. With \"-\" as the only PATH, converts\n"
-           "stdin to stdout by the same rules.\n"
+           "stdin to stdout by the same rules. With --check, -n or --info, it only reads.\n"
            "\n"
            "  -w, --to-windows   Unix to Windows (the default): each LF becomes CR LF;\n"
            "                     a file that already holds a CR is left alone\n"
@@ -194,6 +237,12 @@ std::string UsageText() {
            "      --git          folder runs take only the files git tracks or would track\n"
            "      --editorconfig each file's direction comes from its .editorconfig files\n"
            "                     (see below); not with -w or -u\n"
+           "      --check        write nothing; print each file whose bytes the run would\n"
+           "                     change (see below); exit 0 when none, 1 when any, 2 for\n"
+           "                     trouble\n"
+           "  -n, --dry-run      write nothing; print what the run would print\n"
+           "      --info         write nothing; print a line for each file the run would\n"
+           "                     take: CRLF<TAB>LF<TAB>CR<TAB>KIND<TAB>PATH (see below)\n"
            "  -f, --force        convert files that look binary too (see below)\n"
            "  -o, --save-list F  also write the list of modified files to F, one path\n"
            "                     a line, each ended by CR LF (F itself is never converted)\n"
@@ -247,6 +296,21 @@ std::string UsageText() {
            "printed on stderr. On a terminal, a line on stderr shows the progress.\n"
            "Converting stdin prints no paths and no counts.\n"
            "\n"
+           "--check, -n (--dry-run) and --info read each file once at most and write\n"
+           "nothing (no file, no -o list, no time); each excludes the others and \"-\".\n"
+           "--check takes the options of the run it stands for and prints each file whose\n"
+           "bytes that run would change, in the walk's order, and no counts; so a check\n"
+           "after the run finds nothing (-w counts a file without any line end as modified\n"
+           "all the same: a check does not list it). Files that look binary are left out\n"
+           "silently. -n prints the paths, the notes on binary files and the counts that\n"
+           "the run would print. Neither foresees what only writing meets (a read-only\n"
+           "file, a full disk). --info prints, for every file a folder run takes and for\n"
+           "each file PATH, the numbers of CR LF pairs, of LFs alone and of CRs alone (in\n"
+           "16-bit units in UTF-16), and its kind: text, utf-8-bom, utf-16le, utf-16be or\n"
+           "binary (a NUL in the first 8,000 bytes, a UTF-32 mark or UTF-16 of odd\n"
+           "length); a line naming the columns comes first only on a terminal. It takes no\n"
+           "direction (-w, -u, --normalize, --editorconfig).\n"
+           "\n"
            "A file is replaced by its new content only once that is complete: an error\n"
            "leaves the old content, a kill the old or the new. Permissions, owner and group\n"
            "are kept; a symbolic link stays a link and its target is converted. A file that\n"
@@ -266,7 +330,8 @@ std::string UsageText() {
            "could not be written, or --stop-on-error) or the stored mask could not be read;\n"
            "2 for bad usage, a PATH that names nothing, a mask for a folder that gives no\n"
            "pattern or, with --git, a folder outside a git work tree (checked before\n"
-           "anything is converted).\n";
+           "anything is converted). With --check: 0 when no file would change, 1 when one\n"
+           "would, 2 for everything else (bad usage, an error, an unreadable folder).\n";
 }
 
 std::string VersionText() {

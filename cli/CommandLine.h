@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/RunAction.h"
 #include "convert/ConversionMode.h"
 
 #include <optional>
@@ -9,6 +10,8 @@
 
 /// What the user asked for on the command line.
 struct CommandLine {
+    /// Convert, or only look (--check, --dry-run, --info).
+    RunAction action = RunAction::Convert;
     ConversionMode mode = ConversionMode::UnixToWindows;
     bool quiet = false;
     bool syncToDisk = false;
@@ -61,8 +64,9 @@ std::string MaskUsage(const std::string& problem);
 /// argument, attached to a short one ("-oF") or after "=" on a long one ("--save-list=F").
 /// Throws UsageError for an unknown option, a missing value, both directions at once, a mask that
 /// gives no pattern (MaskPatterns), an excluded name with a "/", a direction with --editorconfig,
-/// or no path (unless help or the version is asked for), a path with --remove-integration, or "-"
-/// with another path or with -o.
+/// or no path (unless help or the version is asked for), a path with --remove-integration, "-"
+/// with another path or with -o, two of --check, --dry-run and --info, -o with any of them, "-"
+/// with any of them, or a direction (-w, -u, --normalize, --editorconfig) with --info.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 /// The text that --help prints.

@@ -23,32 +23,46 @@ bool IsListed(const std::string& path, const std::string& start, const FolderSel
 
 } // namespace
 
-ConversionRun::ConversionRun(DirectionOf directionOf, const ConvertOptions& options,
-                             bool stopOnError, unsigned jobs, RunReport& report)
-    : directionOf(std::move(directionOf)), options(options), stopOnError(stopOnError),
-      report(report), jobs(WorkersFor(jobs, stopOnError), pendingPerWorker * jobs) {}
+ConversionRun::ConversionRun(RunAction action, DirectionOf directionOf,
+                             const ConvertOptions& options, bool stopOnError, unsigned jobs,
+                             RunReport& report)
+    : action(action), directionOf(std::move(directionOf)), options(options),
+      stopOnError(stopOnError), report(report),
+      jobs(WorkersFor(jobs, stopOnError), pendingPerWorker * jobs) {}
 
 std::optional<ConversionMode> ConversionRun::DirectionFor(const std::string& path,
                                                           FileResult& result) const {
     std::optional<ConversionMode> mode;
     result = Attempt(path, [&] {
         mode = directionOf(path);
-        return ConvertOutcome::NotModified;
+        return std::optional<FileSurvey>();
     });
     return mode;
 }
 
-template <typename Convert>
-ConversionRun::FileResult ConversionRun::Attempt(const std::string& path, Convert&& convert) {
+template <typename Work>
+ConversionRun::FileResult ConversionRun::Attempt(const std::string& path, Work&& treat) {
     try {
-        return {convert(), std::nullopt};
+        return {treat(), std::nullopt};
     } catch (const EPlatformError& error) {
         // The error names where it happened; one that names nothing happened to the file in hand.
-        return {ConvertOutcome::NotModified,
+        return {std::nullopt,
                 std::pair(error.Path().empty() ? path : error.Path(), std::string(error.what()))};
     } catch (const std::bad_alloc&) {
-        return {ConvertOutcome::NotModified, std::pair(path, std::string(EOutOfMemory().what()))};
+        return {std::nullopt, std::pair(path, std::string(EOutOfMemory().what()))};
     }
+}
+
+template <typename Location>
+std::optional<FileSurvey> ConversionRun::Treat(const Location& location, ConversionMode mode,
+                                               WorkBuffer& workBuffer) const {
+    if (action == RunAction::Convert) {
+        FileSurvey converted;
+        converted.outcome = ConvertFileWithOutcome(location, mode, workBuffer, options);
+        return converted;
+    }
+    // A check needs no more than what decides the outcome; the counts of --info are whole.
+    return SurveyFile(location, mode, workBuffer, options, action == RunAction::Info);
 }
 
 bool ConversionRun::Account(const std::string& path, const FileResult& result) {
@@ -56,9 +70,18 @@ bool ConversionRun::Account(const std::string& path, const FileResult& result) {
         Failed(result.failure->first, result.failure->second);
         return false;
     }
-    if (result.outcome == ConvertOutcome::SkippedBinary)
+    if (!result.survey)
+        return false;
+    const FileSurvey& survey = *result.survey;
+    if (action == RunAction::Info) {
+        report.FileInfo(path, survey.kind, survey.counts);
+        return false;
+    }
+    if (survey.outcome == ConvertOutcome::SkippedBinary && action != RunAction::Check)
         report.FileSkippedAsBinary(path);
-    if (result.outcome != ConvertOutcome::Modified)
+    const bool modified = action == RunAction::Check ? survey.changesBytes
+                                                     : survey.outcome == ConvertOutcome::Modified;
+    if (!modified)
         return false;
     ++modifiedCount;
     report.FileModified(path);
@@ -81,9 +104,8 @@ void ConversionRun::ConvertSingleFile(const std::string& path) {
     FileResult looked;
     const std::optional<ConversionMode> mode = DirectionFor(path, looked);
     jobs.Add([this, path, mode, looked](WorkBuffer& workBuffer) {
-        FileResult result = !mode ? looked : Attempt(path, [&] {
-            return ConvertFileWithOutcome(path, *mode, workBuffer, options);
-        });
+        FileResult result =
+            !mode ? looked : Attempt(path, [&] { return Treat(path, *mode, workBuffer); });
         return OrderedJobs::Then([this, result = std::move(result), path] {
             // A single file counts in the total only when it is modified.
             if (Account(path, result))
@@ -127,9 +149,9 @@ void ConversionRun::ConvertFolder(const std::string& folder, const FolderSelecti
         jobs.Add(
             [this, file = ListedFile{heldFolder.get(), found.Name, found.Identity, found.Path},
              folder = heldFolder, where = folderBeingWalked, mode, looked](WorkBuffer& workBuffer) {
-                FileResult result = !mode ? looked : Attempt(file.Path, [&] {
-                    return ConvertFileWithOutcome(file, *mode, workBuffer, options);
-                });
+                FileResult result =
+                    !mode ? looked
+                          : Attempt(file.Path, [&] { return Treat(file, *mode, workBuffer); });
                 return OrderedJobs::Then(
                     [this, result = std::move(result), path = file.Path, where] {
                         ++totalCount;

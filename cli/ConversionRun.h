@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/OrderedJobs.h"
+#include "cli/RunAction.h"
 #include "cli/RunReport.h"
 #include "convert/LineEndingConverter.h"
 
@@ -33,6 +34,16 @@ struct FolderSelection {
 /// counts over all of them and tells `report` about each file (a file skipped as binary included).
 /// The saved list is never converted, nor counted.
 ///
+/// Instead of converting, a run may only look at each file, reading it once at most and writing
+/// nothing, as `action` says; everything else stays as described here:
+/// - Check: a file counts as modified when converting it would change its bytes, so that a check
+///   after a run with the same options finds nothing; a file that would be skipped as binary is
+///   not mentioned.
+/// - DryRun: a file counts and is reported exactly as converting it would count and be reported.
+/// - Info: every file the run takes is reported with its kind and all its line ends
+///   (RunReport::FileInfo), and none counts as modified.
+/// What only writing can meet (a read-only file, a full disk) is never found by a look.
+///
 /// A folder run converts up to `jobs` files at once, each worker with a WorkBuffer of its own,
 /// while the walk goes on; whatever is reported comes in the walk's order, exactly as when the
 /// files are converted one after another. A file PATH is converted alone.
@@ -44,8 +55,8 @@ struct FolderSelection {
 /// the run; the files being converted at that moment are finished first.
 class ConversionRun {
 public:
-    ConversionRun(DirectionOf directionOf, const ConvertOptions& options, bool stopOnError,
-                  unsigned jobs, RunReport& report);
+    ConversionRun(RunAction action, DirectionOf directionOf, const ConvertOptions& options,
+                  bool stopOnError, unsigned jobs, RunReport& report);
 
     /// The single-file run: converts `path` once. When it counts as modified, both counts go up by
     /// one and the path is reported; otherwise neither count changes.
@@ -65,17 +76,23 @@ public:
     bool AnyFailed() const { return anyFailed; }
 
 private:
-    /// What converting one file came to.
+    /// What converting one file, or looking at it, came to.
     struct FileResult {
-        ConvertOutcome outcome = ConvertOutcome::NotModified;
+        /// What was found; of a conversion only its outcome. None when there was no file to
+        /// convert or look at, or it was left alone for want of a direction.
+        std::optional<FileSurvey> survey;
         /// Where and why it could not be done, when it could not.
         std::optional<std::pair<std::string, std::string>> failure;
     };
 
-    /// Converts one file by `convert`, which reports it as `path`. A platform failure is the
-    /// result rather than an exception, so that it is reported in its turn.
-    template <typename Convert>
-    static FileResult Attempt(const std::string& path, Convert&& convert);
+    /// Does one file by `treat`, which reports it as `path`. A platform failure is the result
+    /// rather than an exception, so that it is reported in its turn.
+    template <typename Work> static FileResult Attempt(const std::string& path, Work&& treat);
+    /// Converts the file at `location` (a path, or a file the walk listed) in the direction
+    /// `mode`, or looks at it, as the run's action says.
+    template <typename Location>
+    std::optional<FileSurvey> Treat(const Location& location, ConversionMode mode,
+                                    WorkBuffer& workBuffer) const;
     /// Reports what converting `path` came to, and answers whether it counts as modified. A
     /// failure is reported as the run goes on (false), or ends it.
     bool Account(const std::string& path, const FileResult& result);
@@ -83,6 +100,7 @@ private:
     std::optional<ConversionMode> DirectionFor(const std::string& path, FileResult& result) const;
     void Failed(const std::string& path, const std::string& message);
 
+    RunAction action;
     DirectionOf directionOf;
     ConvertOptions options;
     bool stopOnError;

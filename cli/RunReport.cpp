@@ -1,6 +1,7 @@
 #include "cli/RunReport.h"
 
 #include "platform/PlatformError.h"
+#include "platform/Terminal.h"
 
 #include <cstdio>
 
@@ -9,10 +10,26 @@ namespace {
 // How messages name stdout.
 const std::string standardOutput = "standard output";
 
+const char* KindName(FileKind kind) {
+    switch (kind) {
+    case FileKind::Text:
+        break;
+    case FileKind::Utf8WithBom:
+        return "utf-8-bom";
+    case FileKind::Utf16LittleEndian:
+        return "utf-16le";
+    case FileKind::Utf16BigEndian:
+        return "utf-16be";
+    case FileKind::Binary:
+        return "binary";
+    }
+    return "text";
+}
+
 } // namespace
 
 RunReport::RunReport(bool showProgress, const std::string& saveList, char pathEnd)
-    : progress(showProgress), pathEnd(pathEnd) {
+    : progress(showProgress), pathEnd(pathEnd), infoHeaderDue(IsTerminal(StandardStream::Output)) {
     if (!saveList.empty())
         savedList.emplace(saveList);
 }
@@ -34,15 +51,31 @@ bool RunReport::IsSavedList(FileIdentity file) const {
     return savedList && savedList->Identity() == file;
 }
 
-void RunReport::FileModified(const std::string& path) {
+void RunReport::PrintPath(const std::string& text, const std::string& path) {
     // Both may be the same terminal: the path goes on a line of its own.
     progress.Clear();
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fwrite(path.data(), 1, path.size(), stdout);
     std::fputc(pathEnd, stdout);
     if (std::ferror(stdout))
         throw EWriteError(standardOutput);
+}
+
+void RunReport::FileModified(const std::string& path) {
+    PrintPath({}, path);
     if (savedList)
         savedList->Add(path);
+}
+
+void RunReport::FileInfo(const std::string& path, FileKind kind, const LineEndCounts& counts) {
+    // Only a reader gets the columns named; a script gets the lines alone.
+    if (infoHeaderDue) {
+        PrintPath("CRLF\tLF\tCR\tKIND\t", "PATH");
+        infoHeaderDue = false;
+    }
+    PrintPath(std::to_string(counts.crLf) + '\t' + std::to_string(counts.lineFeed) + '\t' +
+                  std::to_string(counts.carriageReturn) + '\t' + KindName(kind) + '\t',
+              path);
 }
 
 void RunReport::FileSkippedAsBinary(const std::string& path) {
@@ -61,13 +94,15 @@ void RunReport::Tell(const std::string& path, const std::string& message) {
     std::fprintf(stderr, "eolvert-cli: %s: %s\n", path.c_str(), message.c_str());
 }
 
-void RunReport::Finish(std::uint64_t modifiedCount, std::uint64_t totalCount) {
+void RunReport::Finish() {
     progress.Clear();
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         throw EWriteError(standardOutput);
-    // The counts are the last word of a run that went through: a list that fails comes first.
     if (savedList)
         savedList->Close();
+}
+
+void RunReport::ShowCounts(std::uint64_t modifiedCount, std::uint64_t totalCount) {
     std::fprintf(stderr, "Modifyed : %llu\nTotal : %llu\n",
                  static_cast<unsigned long long>(modifiedCount),
                  static_cast<unsigned long long>(totalCount));

@@ -2,14 +2,16 @@
 
 #include "cli/ProgressLine.h"
 #include "cli/SavedList.h"
+#include "convert/LineEndingConverter.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 /// What a run of eolvert-cli tells: the path of each modified file on stdout, as given and in
-/// order (and in the saved list, when asked for); each file or folder that could not be done on
-/// stderr; progress on a terminal; the counts at the end.
+/// order (and in the saved list, when asked for), or a line of line-end counts for each file found;
+/// each file or folder that could not be done on stderr; progress on a terminal; the counts at the
+/// end.
 class RunReport {
 public:
     /// `saveList` names the list file of -o, or is empty. Each path printed on stdout ends with
@@ -34,19 +36,30 @@ public:
     /// (a reader of stdout that went away included), which ends the run with the file in hand done.
     void FileModified(const std::string& path);
 
+    /// `path` is of `kind` and holds `counts`: "CRLF<TAB>LF<TAB>CR<TAB>KIND<TAB>PATH" on stdout,
+    /// KIND being text, utf-8-bom, utf-16le, utf-16be or binary, after a line that names the
+    /// columns the first time when stdout is a terminal. Throws EWriteError as FileModified does.
+    void FileInfo(const std::string& path, FileKind kind, const LineEndCounts& counts);
+
     /// The file or folder `path` could not be done: "eolvert-cli: PATH: MESSAGE" on stderr, after
     /// what was printed before.
     void Failed(const std::string& path, const std::string& message);
 
-    /// Ends a run that went through: writes "Modifyed : N" and "Total : N" on stderr and closes
-    /// the saved list. Throws EWriteError when stdout or the list could not be written.
-    void Finish(std::uint64_t modifiedCount, std::uint64_t totalCount);
+    /// Ends a run that went through: flushes stdout and closes the saved list. Throws EWriteError
+    /// when stdout or the list could not be written.
+    void Finish();
+
+    /// Writes "Modifyed : N" and "Total : N" on stderr, the last word of a run that went through.
+    void ShowCounts(std::uint64_t modifiedCount, std::uint64_t totalCount);
 
 private:
     /// "eolvert-cli: PATH: MESSAGE" on stderr, after what was printed before.
     void Tell(const std::string& path, const std::string& message);
+    /// Writes `text`, then `path` ended by the path end, on stdout.
+    void PrintPath(const std::string& text, const std::string& path);
 
     ProgressLine progress;
     std::optional<SavedList> savedList;
     char pathEnd;
+    bool infoHeaderDue;
 };

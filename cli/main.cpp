@@ -24,6 +24,14 @@ namespace {
 constexpr int exitDone = 0;
 constexpr int exitError = 1;
 constexpr int exitUsage = 2;
+// --check answers with 0 and 1, so its trouble is told by 2, as diff and cmp do.
+constexpr int exitCheckFound = 1;
+constexpr int exitCheckTrouble = 2;
+
+// The status of a run that an error ended, or in which a file or folder could not be done.
+int ErrorStatus(const CommandLine& commandLine) {
+    return commandLine.action == RunAction::Check ? exitCheckTrouble : exitError;
+}
 
 // Reports the error that ended the run, naming `path` where it happened when there is one.
 int Fail(const std::string& path, const char* message) {
@@ -89,6 +97,15 @@ DirectionOf Directions(const CommandLine& commandLine) {
     return [mode = commandLine.mode](const std::string&) { return std::optional(mode); };
 }
 
+// The status of a run that went through.
+int DoneStatus(const CommandLine& commandLine, const ConversionRun& run) {
+    if (run.AnyFailed())
+        return ErrorStatus(commandLine);
+    if (commandLine.action == RunAction::Check && run.ModifiedCount() > 0)
+        return exitCheckFound;
+    return exitDone;
+}
+
 int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
     try {
         if (commandLine.removeIntegration) {
@@ -115,8 +132,9 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
         }
         RunReport report(!commandLine.quiet, commandLine.saveList,
                          commandLine.nullEnded ? '\0' : '\n');
-        ConversionRun run(Directions(commandLine), Options(commandLine), commandLine.stopOnError,
-                          commandLine.jobs.value_or(UsableCpuCount()), report);
+        ConversionRun run(commandLine.action, Directions(commandLine), Options(commandLine),
+                          commandLine.stopOnError, commandLine.jobs.value_or(UsableCpuCount()),
+                          report);
         for (const RunTarget& target : targets) {
             if (target.isFolder) {
                 const auto listing = gitListings.find(target.path);
@@ -130,14 +148,22 @@ int Run(const CommandLine& commandLine, const std::vector<RunTarget>& targets) {
             }
         }
         run.Finish();
-        report.Finish(run.ModifiedCount(), run.TotalCount());
-        return run.AnyFailed() ? exitError : exitDone;
+        report.Finish();
+        // A check answers by its status and its list, and --info's lines are counts enough.
+        if (commandLine.action == RunAction::Convert || commandLine.action == RunAction::DryRun)
+            report.ShowCounts(run.ModifiedCount(), run.TotalCount());
+        return DoneStatus(commandLine, run);
     } catch (const RunStopped&) {
-        return exitError;
+        return ErrorStatus(commandLine);
     } catch (const EPlatformError& error) {
-        return Fail(error.Path(), error.what());
+        Fail(error.Path(), error.what());
+        return ErrorStatus(commandLine);
     } catch (const std::bad_alloc&) {
-        return Fail({}, EOutOfMemory().what());
+        Fail({}, EOutOfMemory().what());
+        return ErrorStatus(commandLine);
+    } catch (const std::exception& error) {
+        Fail({}, error.what());
+        return ErrorStatus(commandLine);
     }
 }
 

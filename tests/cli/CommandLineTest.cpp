@@ -80,6 +80,23 @@ TEST(ParseCommandLine, ReadsThePipelineOptionsGroupedOrLong) {
     }
 }
 
+TEST(ParseCommandLine, ReadsWhetherTheRunConvertsOrLooks) {
+    const struct {
+        std::vector<std::string> arguments;
+        RunAction action;
+    } cases[] = {
+        {{"a"}, RunAction::Convert},
+        {{"--check", "-u", "a"}, RunAction::Check},
+        {{"-nu", "a"}, RunAction::DryRun},
+        {{"--dry-run", "-n", "a"}, RunAction::DryRun},
+        {{"a", "--info", "-k", "--sync", "-f"}, RunAction::Info},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(ParseCommandLine(c.arguments).action, c.action);
+    }
+}
+
 TEST(ParseCommandLine, RefusesWhatCannotBeFollowed) {
     const struct {
         std::vector<std::string> arguments;

@@ -93,21 +93,43 @@ TEST(FolderRunFaults, ALinkCycleOfFoldersEndsAndEachFileIsConvertedOnce) {
 }
 
 // Root reads every folder, so root makes the run as the unprivileged user that owns the tree.
+// Runs that only look meet the same faults; --check tells them by its status 2.
 TEST(FolderRunFaults, FoldersThatCannotBeReadAreNamedAndTheRunGoesOn) {
+    const std::string faults = "eolvert-cli: tree/names-only/names-only.txt: Cannot open file "
+                               "tree/names-only/names-only.txt\n"
+                               "eolvert-cli: tree/no-access/: cannot read folder: Permission "
+                               "denied\n";
+    const std::string startFault =
+        "eolvert-cli: tree/no-access/: cannot read folder: Permission denied\n";
     const struct {
         const char* name;
+        std::vector<std::string> options;
         const char* start;
-        const char* out;
-        const char* err;
+        int status;
+        std::string out;
+        std::string err;
     } cases[] = {
-        {"in the middle of a tree", "tree", "tree/a/a.txt\ntree/z/z.txt\n",
-         "eolvert-cli: tree/names-only/names-only.txt: Cannot open file "
-         "tree/names-only/names-only.txt\n"
-         "eolvert-cli: tree/no-access/: cannot read folder: Permission denied\n"
-         "Modifyed : 2\nTotal : 3\n"},
-        {"the start folder", "tree/no-access", "",
-         "eolvert-cli: tree/no-access/: cannot read folder: Permission denied\n"
-         "Modifyed : 0\nTotal : 0\n"},
+        {"in the middle of a tree",
+         {},
+         "tree",
+         1,
+         "tree/a/a.txt\ntree/z/z.txt\n",
+         faults + "Modifyed : 2\nTotal : 3\n"},
+        {"the start folder", {}, "tree/no-access", 1, "", startFault + "Modifyed : 0\nTotal : 0\n"},
+        {"dry run",
+         {"-n"},
+         "tree",
+         1,
+         "tree/a/a.txt\ntree/z/z.txt\n",
+         faults + "Modifyed : 2\nTotal : 3\n"},
+        {"check", {"--check"}, "tree", 2, "tree/a/a.txt\ntree/z/z.txt\n", faults},
+        {"check of the start folder", {"--check"}, "tree/no-access", 2, "", startFault},
+        {"info",
+         {"--info"},
+         "tree",
+         1,
+         "0\t1\t0\ttext\ttree/a/a.txt\n0\t1\t0\ttext\ttree/z/z.txt\n",
+         faults},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,10 +147,12 @@ TEST(FolderRunFaults, FoldersThatCannotBeReadAreNamedAndTheRunGoesOn) {
         // Its names can be listed, but nothing in it can be reached.
         ASSERT_EQ(chmod((tree + "/names-only").c_str(), 0444), 0);
 
-        const ProgramOutcome outcome =
-            RunCli(dir.Path(), {"-q", "-m", "*.txt", c.start}, BecomeUnprivileged);
+        std::vector<std::string> arguments = c.options;
+        for (const char* argument : {"-q", "-m", "*.txt", c.start})
+            arguments.push_back(argument);
+        const ProgramOutcome outcome = RunCli(dir.Path(), arguments, BecomeUnprivileged);
 
-        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, c.err);
         chmod((tree + "/no-access").c_str(), 0755);
