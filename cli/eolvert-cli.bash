@@ -66,9 +66,10 @@ _eolvert_cli() {
     done
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --editorconfig --normalize -m --mask
-            -x --exclude --git -f --force -o --save-list -q --quiet -k --keep-date -0 --null -j --jobs
-            --sync --stop-on-error --remove-integration -h --help -V --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-w --to-windows -u --to-unix --editorconfig --normalize --check
+            -n --dry-run --info -m --mask -x --exclude --git -f --force -o --save-list -q --quiet
+            -k --keep-date -0 --null -j --jobs --sync --stop-on-error --remove-integration -h --help
+            -V --version --' -- "$cur"))
         return
     fi
 
