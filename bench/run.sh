@@ -79,6 +79,7 @@ cases=(
     'folder-idle-floor|tree-crlf|"${read_tree[@]}" "$worktree"'
     'folder-git|tree-lf-git|"$cli" -q -w --git -m "*.txt" "$worktree"'
     'folder-git-without|tree-lf-git|"$cli" -q -w -m "*.txt" "$worktree"'
+    'folder-check|tree-crlf|"$cli" -q --check -w -m "*.txt" "$worktree"'
 )
 
 # A fresh copy of the input named $1.
@@ -187,6 +188,7 @@ folder_row "CR LF tree: eolvert-cli (nothing to do)" folder-idle
 folder_row "CR LF tree: find -exec cat {} + >/dev/null" folder-idle-floor
 folder_row "git repository: eolvert-cli --git" folder-git
 folder_row "git repository: eolvert-cli" folder-git-without
+folder_row "CR LF tree: eolvert-cli --check (none found)" folder-check
 printf '%-44s %8s %s\n' ratio "" target
 folder_ratio() { # folder_ratio TITLE KEY OTHER_KEY TARGET_RATIO
     local ratio
@@ -198,6 +200,7 @@ folder_ratio "eolvert-cli, default jobs / unix2dos" folder folder-unix2dos 0.6
 folder_ratio "eolvert-cli -j 1 / todos" folder-one-job folder-todos 1.0
 folder_ratio "eolvert-cli, nothing to do / cat" folder-idle folder-idle-floor 1.0
 folder_ratio "eolvert-cli --git / without" folder-git folder-git-without 1.1
+folder_ratio "eolvert-cli --check, none found / cat" folder-check folder-idle-floor 1.2
 
 echo
 echo "The pass alone, in memory (Google Benchmark):"
