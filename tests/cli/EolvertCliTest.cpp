@@ -377,9 +377,10 @@ TEST(EolvertCli, HelpAndVersion) {
     EXPECT_EQ(version.out, "Eolvert  v1.0\n");
     const Outcome help = RunCli(dir, {"-h"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--to-windows", "--to-unix", "--normalize", "--mask", "--force",
-                               "--save-list", "--quiet", "--keep-date", "--null", "--sync",
-                               "--help", "--version", "--remove-integration", "Exit status"})
+    for (const char* option :
+         {"--to-windows", "--to-unix", "--normalize", "--check", "--dry-run", "--info", "--mask",
+          "--force", "--save-list", "--quiet", "--keep-date", "--null", "--sync", "--help",
+          "--version", "--remove-integration", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
