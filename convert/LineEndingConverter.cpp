@@ -88,8 +88,6 @@ ConvertOutcome Verdict(bool modified) {
 enum class Look {
     // Only as far as the outcome is decided, by the cheapest means.
     Outcome,
-    // Counting the line ends until the outcome is decided.
-    CountsToOutcome,
     // Counting every line end.
     AllCounts,
 };
@@ -113,17 +111,8 @@ FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const Conve
     if (leftAlone && look != Look::AllCounts)
         return survey;
     const LineEndRule rule{mode, options.lineByLine};
-    switch (look) {
-    case Look::Outcome:
-        survey.counts = DecidingCounts(workBuffer, start.form, rule);
-        break;
-    case Look::CountsToOutcome:
-        survey.counts = CountLineEnds(workBuffer, start.form, &rule);
-        break;
-    case Look::AllCounts:
-        survey.counts = CountLineEnds(workBuffer, start.form, nullptr);
-        break;
-    }
+    survey.counts = look == Look::AllCounts ? CountLineEnds(workBuffer, start.form, nullptr)
+                                            : DecidingCounts(workBuffer, start.form, rule);
     if (leftAlone)
         return survey;
     const Judgement judgement = Judge(rule, survey.counts);
@@ -193,8 +182,7 @@ std::optional<FileSurvey> SurveyAt(const Location& location, ConversionMode mode
     if (!LoadFrom(location, workBuffer))
         return std::nullopt;
     const ClosesFile closesFile(workBuffer);
-    return SurveyLoaded(workBuffer, mode, options,
-                        countAll ? Look::AllCounts : Look::CountsToOutcome);
+    return SurveyLoaded(workBuffer, mode, options, countAll ? Look::AllCounts : Look::Outcome);
 }
 
 } // namespace

@@ -52,7 +52,8 @@ enum class FileKind {
 struct FileSurvey {
     FileKind kind = FileKind::Text;
     /// Its line ends, in its units (16-bit units in UTF-16, bytes in the rest): all of them when
-    /// they were asked for, otherwise those before the outcome was decided.
+    /// they were asked for, otherwise no more than decide the outcome (for the rule on a whole file
+    /// in bytes, only whether it holds a CR and an LF at all).
     LineEndCounts counts;
     /// What ConvertFileWithOutcome would answer.
     ConvertOutcome outcome = ConvertOutcome::NotModified;
@@ -103,8 +104,8 @@ ConvertOutcome ConvertFileWithOutcome(const std::string& path, ConversionMode mo
                                       WorkBuffer& workBuffer, const ConvertOptions& options = {});
 
 /// Looks at the file `path` as ConvertFileWithOutcome does before it writes, and writes nothing.
-/// With `countAll` every line end is counted; otherwise the counting stops once the outcome is
-/// decided, which is as far as ConvertFileWithOutcome reads before it writes. Empty when `path`
+/// With `countAll` every line end is counted; otherwise the look is the one ConvertFileWithOutcome
+/// makes before it writes, which stops once the outcome is decided. Empty when `path`
 /// names no existing file (see LoadWorkFile). Throws as LoadWorkFile does, EReadError and
 /// EOutOfMemory.
 std::optional<FileSurvey> SurveyFile(const std::string& path, ConversionMode mode,
