@@ -6,11 +6,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,40 +29,39 @@ Outcome RunCli(const TempDir& dir, const std::vector<std::string>& arguments) {
     return RunProgram(EOLVERT_CLI, dir.Path(), arguments);
 }
 
+// Each file named is converted; only the modified ones are printed, as given and in order, and
+// counted. Each row starts from a.txt "a\n", b.txt "b\r\n" and c.txt "c\n".
 TEST(EolvertCli, ConvertsEachFileAndCountsTheModifiedOnes) {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "a\n");
-    WriteFile(dir / "b.txt", "b\r\n");
-    WriteFile(dir / "c.txt", "c\n");
-    const Outcome outcome = RunCli(dir, {"a.txt", "b.txt", dir / "./c.txt"});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "a.txt\n" + dir / "./c.txt\n")
-        << "each modified path as given, in order";
-    EXPECT_EQ(outcome.err, "Modifyed : 2\nTotal : 2\n");
-    EXPECT_EQ(ReadFile(dir / "a.txt"), "a\r\n");
-    EXPECT_EQ(ReadFile(dir / "b.txt"), "b\r\n");
-    EXPECT_EQ(ReadFile(dir / "c.txt"), "c\r\n");
-}
-
-TEST(EolvertCli, ToUnixCountsOnlyFilesThatHeldACr) {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "a\n");
-    WriteFile(dir / "b.txt", "b\r\n");
-    const Outcome outcome = RunCli(dir, {"-q", "-u", "a.txt", "b.txt"});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "b.txt\n");
-    EXPECT_EQ(outcome.err, "Modifyed : 1\nTotal : 1\n");
-    EXPECT_EQ(ReadFile(dir / "a.txt"), "a\n");
-    EXPECT_EQ(ReadFile(dir / "b.txt"), "b\n");
-}
-
-TEST(EolvertCli, NothingModifiedCountsZero) {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "a\r\n");
-    const Outcome outcome = RunCli(dir, {"-w", "a.txt"});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "Modifyed : 0\nTotal : 0\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+        const char* a;
+        const char* b;
+        const char* c;
+    } cases[] = {
+        {"to Windows, a file with a CR is left alone", {"a.txt", "b.txt", "./c.txt"},
+         "a.txt\n./c.txt\n", "Modifyed : 2\nTotal : 2\n", "a\r\n", "b\r\n", "c\r\n"},
+        {"to Unix, only files that held a CR count", {"-q", "-u", "a.txt", "b.txt", "c.txt"},
+         "b.txt\n", "Modifyed : 1\nTotal : 1\n", "a\n", "b\n", "c\n"},
+        {"nothing modified counts zero", {"-w", "b.txt"}, "", "Modifyed : 0\nTotal : 0\n", "a\n",
+         "b\r\n", "c\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a\n");
+        WriteFile(dir / "b.txt", "b\r\n");
+        WriteFile(dir / "c.txt", "c\n");
+        const Outcome outcome = RunCli(dir, c.arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(ReadFile(dir / "a.txt"), c.a);
+        EXPECT_EQ(ReadFile(dir / "b.txt"), c.b);
+        EXPECT_EQ(ReadFile(dir / "c.txt"), c.c);
+    }
 }
 
 TEST(EolvertCli, DoubleDashReachesAFileNamedLikeAnOption) {
@@ -455,52 +455,68 @@ bool HoldsExactly(const std::string& path, const std::string& expected) {
     return same && offset == expected.size();
 }
 
-// Killed at any moment, the file holds its old content or its new one whole, and no other file
-// is left beside it.
-TEST(EolvertCli, KilledAtAnyMomentLeavesOldOrNewContent) {
+// How far the new content of a file in `folder` has been written by the process `child`: the
+// position of a descriptor it holds open on a file of `folder` other than `original` (the new file,
+// named or not); none while it holds no such descriptor.
+std::optional<std::uint64_t> NewContentWritten(pid_t child, const std::string& folder,
+                                               const std::string& original) {
+    const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || !target.starts_with(folder + "/") || target == original)
+            continue;
+        std::ifstream info("/proc/" + std::to_string(child) + "/fdinfo/" +
+                           entry.path().filename().string());
+        std::string key;
+        std::uint64_t position = 0;
+        if (info >> key >> position && key == "pos:")
+            return position;
+    }
+    return std::nullopt;
+}
+
+// A kill that lands while the new content is being written leaves the old content whole, and no
+// other file beside it. (Kills at random moments of long runs: the interruption stress test.)
+TEST(EolvertCli, KilledWhileWritingLeavesTheOldContentWhole) {
     TempDir dir;
     MakeDirs(dir / "data");
-    const std::string path = dir / "data/a.txt";
+    const std::string folder = dir / "data";
+    const std::string path = folder + "/a.txt";
     std::string oldContent;
-    std::string newContent;
-    oldContent.reserve(9u << 20);
-    newContent.reserve(10u << 20);
-    for (int line = 0; oldContent.size() < (8u << 20); ++line) {
-        const std::string text = "line " + std::to_string(line);
-        oldContent += text + "\n";
-        newContent += text + "\r\n";
-    }
-    int sawOld = 0, sawNew = 0;
-    for (int delayMs : {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 64}) {
-        SCOPED_TRACE(delayMs);
+    oldContent.reserve(33u << 20);
+    for (int line = 0; oldContent.size() < (32u << 20); ++line)
+        oldContent += "line " + std::to_string(line) + "\n";
+
+    int landed = 0;
+    for (int attempt = 0; attempt < 10 && landed < 3; ++attempt) {
         WriteFile(path, oldContent);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {EOLVERT_CLI, "-q", path.c_str(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(
-            posix_spawn(&child, EOLVERT_CLI, &actions, nullptr, const_cast<char**>(argv), environ),
-            0);
-        posix_spawn_file_actions_destroy(&actions);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        const bool isOld = HoldsExactly(path, oldContent);
-        const bool isNew = HoldsExactly(path, newContent);
-        EXPECT_TRUE(isOld || isNew) << "mixed or truncated";
-        sawOld += isOld;
-        sawNew += isNew;
-        std::vector<std::string> names;
-        DIR* listing = opendir((dir / "data").c_str());
-        while (const dirent* entry = readdir(listing))
-            names.push_back(entry->d_name);
-        closedir(listing);
-        EXPECT_EQ(names.size(), 3u) << "expected only ., .. and a.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            ExecProgram(EOLVERT_CLI, {"-q", path});
+        }
+        bool midWrite = false;
+        int status = 0;
+        while (!midWrite && waitpid(child, &status, WNOHANG) == 0) {
+            const std::optional<std::uint64_t> written = NewContentWritten(child, folder, path);
+            midWrite = written && *written > 0 && *written < oldContent.size();
+        }
+        if (midWrite) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ++landed;
+            SCOPED_TRACE(landed);
+            EXPECT_TRUE(HoldsExactly(path, oldContent)) << "mixed or truncated";
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                    std::filesystem::directory_iterator()),
+                      1)
+                << "only a.txt is left";
+        }
     }
-    RecordProperty("killed before the rename", sawOld);
-    RecordProperty("killed after the rename", sawNew);
+    EXPECT_GT(landed, 0) << "no kill landed while the new content was being written";
 }
 
 // On a terminal the progress line is drawn (naming the file, or the folder being walked) and
