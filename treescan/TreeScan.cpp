@@ -7,6 +7,7 @@
 #include "platform/Wildcard.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 struct TTreeScanner::ListedEntry {
@@ -14,6 +15,38 @@ struct TTreeScanner::ListedEntry {
     std::string Name;
     std::string Entry;
     std::uint64_t Inode;
+};
+
+// A folder whose visit has begun and not ended: open, with the sub-folders still to visit.
+struct TTreeScanner::Visit {
+    std::optional<OpenFolder> Folder;
+    std::string FolderPath;
+    EntryList SubFolders;
+    std::size_t NextSubFolder = 0;
+};
+
+// The visits under way, the start folder's first. They are kept here rather than in nested calls,
+// so that a tree of any depth is walked in a stack of fixed size. A folder is closed before its
+// parent, as each may have let go of its parent's descriptor and takes it up again on closing,
+// also when a handler's exception ends the walk.
+class TTreeScanner::OpenVisits {
+public:
+    OpenVisits() = default;
+    OpenVisits(const OpenVisits&) = delete;
+    OpenVisits& operator=(const OpenVisits&) = delete;
+    ~OpenVisits() {
+        while (!visits.empty())
+            visits.pop_back();
+    }
+
+    bool Empty() const { return visits.empty(); }
+    Visit& Last() { return visits.back(); }
+    // A new visit, last; those already there stay where they are.
+    Visit& Begin() { return visits.emplace_back(); }
+    void EndLast() { visits.pop_back(); }
+
+private:
+    std::deque<Visit> visits;
 };
 
 namespace {
@@ -68,7 +101,21 @@ void TTreeScanner::Search() {
         InitialDirectory += '/';
     // A copy: a handler may set InitialDirectory for a later search while this one walks.
     const std::string start = InitialDirectory;
-    ScanFolder(start, nullptr, {}, start);
+    OpenVisits visits;
+    EnterFolder(visits, start, nullptr, {}, start);
+    while (!visits.Empty()) {
+        Visit& visit = visits.Last();
+        if (visit.NextSubFolder < visit.SubFolders.size()) {
+            const ListedEntry& sub = visit.SubFolders[visit.NextSubFolder++];
+            EnterFolder(visits, sub.Entry, &*visit.Folder, sub.Name,
+                        visit.FolderPath + sub.Name + "/");
+            continue;
+        }
+        visit.SubFolders = EntryList();
+        Report(OnDirectoryDone);
+        // The folder closes with its visit.
+        visits.EndLast();
+    }
     searchInProgress = false;
 }
 
@@ -84,8 +131,8 @@ void TTreeScanner::RestoreDefaultSeparator() {
         _DetailesSeparator = ",";
 }
 
-void TTreeScanner::ScanFolder(const std::string& entry, OpenFolder* parent, const std::string& name,
-                              const std::string& folderPath) {
+void TTreeScanner::EnterFolder(OpenVisits& visits, const std::string& entry, OpenFolder* parent,
+                               const std::string& name, const std::string& folderPath) {
     RestoreDefaultSeparator();
     if (ProcessMessages) {
         // A copy, so that a pump that replaces ProcessMessages does not destroy what is running.
@@ -95,7 +142,9 @@ void TTreeScanner::ScanFolder(const std::string& entry, OpenFolder* parent, cons
     fileFound = entry;
     Report(OnDirectoryFound);
 
-    std::optional<OpenFolder> folder;
+    Visit& visit = visits.Begin();
+    visit.FolderPath = folderPath;
+    std::optional<OpenFolder>& folder = visit.Folder;
     if (parent)
         folder.emplace(*parent, name, folderPath);
     else
@@ -125,17 +174,12 @@ void TTreeScanner::ScanFolder(const std::string& entry, OpenFolder* parent, cons
                      folderPath + file.Name};
         Report(OnFileFound);
     }
-    // The folder closes with this visit.
+    // The folder closes with its visit.
     foundFile.Folder = nullptr;
     files = EntryList();
 
-    if (Recursive) {
-        for (const ListedEntry& sub : folders)
-            ScanFolder(sub.Entry, &*folder, sub.Name, folderPath + sub.Name + "/");
-    }
-    folders = EntryList();
-
-    Report(OnDirectoryDone);
+    if (Recursive)
+        visit.SubFolders = std::move(folders);
 }
 
 TTreeScanner::EntryList TTreeScanner::SubFolders(const std::vector<DirectoryEntry>& listing,

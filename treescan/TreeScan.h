@@ -136,11 +136,15 @@ public:
 private:
     struct ListedEntry;
     using EntryList = std::vector<ListedEntry>;
+    struct Visit;
+    class OpenVisits;
 
     void RestoreDefaultSeparator();
-    /// Visits the folder `name` of `parent`, or the start folder when `parent` is null.
-    void ScanFolder(const std::string& entry, OpenFolder* parent, const std::string& name,
-                    const std::string& folderPath);
+    /// Starts the visit of the folder `name` of `parent`, or of the start folder when `parent` is
+    /// null: reports the folder and its files, and leaves the folder open, with the sub-folders
+    /// still to visit, last in `visits`.
+    void EnterFolder(OpenVisits& visits, const std::string& entry, OpenFolder* parent,
+                     const std::string& name, const std::string& folderPath);
     EntryList SubFolders(const std::vector<DirectoryEntry>& listing,
                          const OpenFolder& folder) const;
     /// The listed regular files whose names match one of `patterns`.
