@@ -285,9 +285,11 @@ TEST_F(VerbMirrorTest, UnwritableFilesFailQuietlyWhenMirroredAndLoudlyWhenRemove
         GTEST_SKIP() << "needs root to drop to an unprivileged user";
     ASSERT_TRUE(MirrorVerbs(program, {".txt"}));
     const std::string before = ReadFile(serviceMenu);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path()))
-        if (entry.is_directory())
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path())) {
+        if (entry.is_directory()) {
             ASSERT_EQ(chmod(entry.path().c_str(), 0755), 0) << entry.path();
+        }
+    }
     ASSERT_EQ(chmod(home.Path().c_str(), 0755), 0);
 
     // The files and their folders stay root's; the child becomes nobody, who may read but not

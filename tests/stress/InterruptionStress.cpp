@@ -61,7 +61,8 @@ Options ParseArguments(int argc, char* argv[]) {
                      argv[0]);
         std::exit(2);
     }
-    Options options{argv[1]};
+    Options options;
+    options.cli = argv[1];
     int i = 2;
     if (i < argc && !std::string(argv[i]).starts_with("--"))
         options.work = argv[i++];

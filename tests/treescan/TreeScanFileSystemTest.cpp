@@ -101,8 +101,9 @@ TEST_F(FileSystemTest, ADeepWalkGoesOnWhenASubFolderIsMovedAwayDuringItsVisit) {
     std::vector<std::string> files;
     scanner.OnFileFound = [&](TTreeScanner& s) {
         files.push_back(log.Short(s.FoundFile().Path));
-        if (files.size() == 1)
+        if (files.size() == 1) {
             ASSERT_EQ(rename((path + "/a").c_str(), (dir / "moved").c_str()), 0);
+        }
     };
     Walk(dir.Path());
     EXPECT_THAT(files, ElementsAre(deep + "/a/x.txt", deep + "/b/y.txt"));
