@@ -33,10 +33,14 @@ run: build
 	@scripts/run-window.sh build/bin $(ARGS)
 
 # Root's run hides whatever only holds for root: as root, the tests run once more as nobody.
+# Then the core, the command line and their tests are built and run with ASan and UBSan.
 test: build
 	@scripts/install-deps.sh $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 	@ctest --preset default
 	@if [ "$$(id -u)" = 0 ]; then scripts/test-unprivileged.sh build; fi
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize
+	@ctest --preset sanitize
 
 package: build
 	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
