@@ -31,10 +31,14 @@ std::vector<std::string> SplitFields(const std::string& line) {
 } // namespace
 
 MimeGlobs::MimeGlobs() {
-    Load("/usr/share/mime/globs2", 0);
+    // From the lowest precedence up, so that each list's __NOGLOBS__ lines find what they drop.
+    std::vector<std::string> folders = XdgDataDirs();
+    std::ranges::reverse(folders);
     const std::string dataHome = XdgDataHome();
     if (!dataHome.empty())
-        Load(dataHome + "/mime/globs2", 1);
+        folders.push_back(dataHome);
+    for (std::size_t precedence = 0; precedence < folders.size(); ++precedence)
+        Load(folders[precedence] + "/mime/globs2", static_cast<int>(precedence));
 }
 
 void MimeGlobs::Load(const std::string& path, int precedence) {

@@ -5,10 +5,11 @@
 #include <vector>
 
 /// The MIME types that the shared-mime-info glob lists give to file-name extensions: the
-/// counterpart of looking an extension's file type up in the registry. Reads the system list
-/// /usr/share/mime/globs2 and then the user's XdgDataHome() + "/mime/globs2", which takes
-/// precedence, and whose "__NOGLOBS__" lines drop the system's globs of their MIME type; a missing
-/// or unreadable list adds nothing, a malformed line is skipped.
+/// counterpart of looking an extension's file type up in the registry. Reads "mime/globs2" in
+/// each of the XdgDataDirs() and then in XdgDataHome(): the user's list takes precedence over the
+/// system's, an earlier system folder over a later one, and a list's "__NOGLOBS__" lines drop the
+/// globs of their MIME type that lists of lower precedence give. A missing or unreadable list adds
+/// nothing, a malformed line is skipped.
 class MimeGlobs {
 public:
     MimeGlobs();
@@ -16,9 +17,9 @@ public:
     /// The MIME type of files whose names end in `extension`, given as a dot and the extension
     /// (".htm"), the form that a mask's entries take. Letter case is ignored. Of the globs that are
     /// "*" followed by the extension, the highest weight wins; at equal weight, one in the
-    /// extension's own letter case, then one from the user's list, then the earlier line. Empty
-    /// when no glob names the extension, and for an entry that does not begin with a dot or is a
-    /// lone dot.
+    /// extension's own letter case, then one from the list of higher precedence, then the earlier
+    /// line. Empty when no glob names the extension, and for an entry that does not begin with a
+    /// dot or is a lone dot.
     std::string MimeTypeOfExtension(const std::string& extension) const;
 
 private:

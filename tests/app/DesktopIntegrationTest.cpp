@@ -64,6 +64,9 @@ protected:
                   "MimeType=inode/directory;text/plain;\n");
         // As a package's install does; GLib finds the types of a system folder's entries there.
         UpdateDatabase(dataDirs / "applications");
+        // The only system data folder: the glob list gives the mask's file types their MIME types.
+        MakeDirs(dataDirs / "mime");
+        WriteFile(dataDirs / "mime/globs2", "50:text/plain:*.txt\n50:text/markdown:*.md\n");
     }
 
     static void UpdateDatabase(const std::string& folder) {

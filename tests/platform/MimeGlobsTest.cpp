@@ -19,15 +19,20 @@ void ExpectLookups(const MimeGlobs& globs, std::initializer_list<LookupCase> cas
     }
 }
 
+void WriteGlobs(const TempDir& dataFolder, const std::string& content) {
+    MakeDirs(dataFolder / "mime");
+    WriteFile(dataFolder / "mime/globs2", content);
+}
+
+/// The user's data folder is fresh; the system's are the default ones, whose list shared-mime-info
+/// installs in /usr/share.
 class MimeGlobsTest : public testing::Test {
 protected:
     TempDir dataHome;
     ScopedEnv dataHomeVariable{"XDG_DATA_HOME", dataHome.Path()};
+    ScopedEnv dataDirsVariable{"XDG_DATA_DIRS", ""};
 
-    void WriteUserGlobs(const std::string& content) {
-        MakeDirs(dataHome / "mime");
-        WriteFile(dataHome / "mime/globs2", content);
-    }
+    void WriteUserGlobs(const std::string& content) { WriteGlobs(dataHome, content); }
 };
 
 TEST_F(MimeGlobsTest, SystemListGivesTheHighestWeightIgnoringCase) {
@@ -88,6 +93,32 @@ TEST_F(MimeGlobsTest, UserNoGlobsMarkerDropsTheSystemGlobsOfItsType) {
                                    {".mkd", ""},
                                    {".markdown", "text/markdown"},
                                    {".txt", "text/plain"},
+                               });
+}
+
+TEST_F(MimeGlobsTest, DataFoldersNamedTakePrecedenceInTheirOrder) {
+    TempDir first;
+    TempDir second;
+    WriteGlobs(first, "50:text/x-first:*.both\n"
+                      "50:text/x-first:*.first\n"
+                      "40:text/x-first:*.weighed\n"
+                      "0:text/x-dropped:__NOGLOBS__\n");
+    WriteGlobs(second, "50:text/x-second:*.both\n"
+                       "50:text/x-second:*.second\n"
+                       "60:text/x-second:*.weighed\n"
+                       "50:text/x-dropped:*.dropped\n"
+                       // A list of lower precedence drops nothing of one above it.
+                       "0:text/x-first:__NOGLOBS__\n");
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", first.Path() + ":relative/folder:" + second.Path());
+    WriteUserGlobs("50:text/x-user:*.first\n");
+    ExpectLookups(MimeGlobs(), {
+                                   {".both", "text/x-first"},
+                                   {".first", "text/x-user"},
+                                   {".second", "text/x-second"},
+                                   {".weighed", "text/x-second"},
+                                   {".dropped", ""},
+                                   // Folders named replace the default ones.
+                                   {".txt", ""},
                                });
 }
 
