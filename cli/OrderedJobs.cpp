@@ -1,6 +1,15 @@
 #include "cli/OrderedJobs.h"
 
 #include <algorithm>
+#include <chrono>
+
+namespace {
+
+// How long the calling thread waits for a batch of jobs to end before it takes what has: what
+// follows a long job (its line, the progress) comes at most this late.
+constexpr auto patience = std::chrono::milliseconds(50);
+
+} // namespace
 
 OrderedJobs::OrderedJobs(unsigned workers, std::size_t maxPending) : maxPending(maxPending) {
     for (unsigned i = 0; i < workers; ++i)
@@ -46,7 +55,14 @@ void OrderedJobs::Queue(Pending added) {
                 break;
             }
         }
-        FollowOldest(true);
+        // Full: the older half is waited for at once. Each wake of this thread costs more than a
+        // small file, so it is woken once for many of them rather than once for each.
+        {
+            std::unique_lock lock(mutex);
+            AwaitOldest(lock, std::max<std::size_t>(1, maxPending / 2));
+        }
+        while (FollowOldest(false)) {
+        }
     }
     jobAdded.notify_one();
     while (FollowOldest(false)) {
@@ -77,13 +93,16 @@ void OrderedJobs::Work() {
         } catch (...) {
             failure = std::current_exception();
         }
+        bool awaitedEnded = false;
         {
             const std::lock_guard lock(mutex);
             next->then = std::move(then);
             next->failure = failure;
             next->ended = true;
+            awaitedEnded = awaited != 0 && OldestEnded(awaited);
         }
-        jobEnded.notify_one();
+        if (awaitedEnded)
+            jobEnded.notify_one();
     }
 }
 
@@ -93,7 +112,7 @@ bool OrderedJobs::FollowOldest(bool wait) {
         std::unique_lock lock(mutex);
         if (pending.empty() || (!pending.front().ended && !wait))
             return false;
-        jobEnded.wait(lock, [this] { return pending.front().ended; });
+        AwaitOldest(lock, 1);
         oldest = std::move(pending.front());
         pending.pop_front();
     }
@@ -101,6 +120,20 @@ bool OrderedJobs::FollowOldest(bool wait) {
         std::rethrow_exception(oldest.failure);
     oldest.then();
     return true;
+}
+
+void OrderedJobs::AwaitOldest(std::unique_lock<std::mutex>& lock, std::size_t count) {
+    awaited = count;
+    if (!jobEnded.wait_for(lock, patience, [this, count] { return OldestEnded(count); })) {
+        awaited = 1;
+        jobEnded.wait(lock, [this] { return OldestEnded(1); });
+    }
+    awaited = 0;
+}
+
+bool OrderedJobs::OldestEnded(std::size_t count) const {
+    const auto end = pending.begin() + static_cast<std::ptrdiff_t>(std::min(count, pending.size()));
+    return std::all_of(pending.begin(), end, [](const Pending& p) { return p.ended; });
 }
 
 bool OrderedJobs::IsPending(FileIdentity file) const {

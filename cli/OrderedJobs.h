@@ -18,8 +18,9 @@
 /// so everything that follows them (printing above all) happens exactly as if the jobs had run one
 /// after another. With no workers, each job and what follows it run at once, in `Add`.
 ///
-/// At most `maxPending` jobs wait or run at once; `Add` waits for the oldest to end beyond that,
-/// so memory and open descriptors stay bounded however many jobs come.
+/// At most `maxPending` jobs wait or run at once; beyond that, `Add` waits for the older half to
+/// end (or, after a moment, the oldest alone), so memory and open descriptors stay bounded however
+/// many jobs come.
 class OrderedJobs {
 public:
     /// What follows a job, on the thread that added it.
@@ -61,6 +62,11 @@ private:
     /// Runs what follows the oldest pending job, waiting for it to end when `wait`; false when
     /// nothing ran.
     bool FollowOldest(bool wait);
+    /// Waits, holding `lock` on `mutex` in between, until the `count` oldest pending jobs (all,
+    /// where fewer are pending) have ended, or once `patience` has passed, until the oldest has.
+    void AwaitOldest(std::unique_lock<std::mutex>& lock, std::size_t count);
+    /// True when the `count` oldest pending jobs (all, where fewer are pending) have ended.
+    bool OldestEnded(std::size_t count) const;
     bool IsPending(FileIdentity file) const;
 
     WorkBuffer inlineBuffer;
@@ -74,4 +80,7 @@ private:
     // The jobs not yet started, oldest first.
     std::deque<Pending*> toStart;
     bool stopping = false;
+    // How many of the oldest jobs the calling thread waits for; 0 while it does not wait. A worker
+    // wakes it only once they have all ended.
+    std::size_t awaited = 0;
 };

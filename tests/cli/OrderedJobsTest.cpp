@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -75,6 +77,32 @@ TEST(OrderedJobs, TwoJobsOnOneFileNeverRunAtOnce) {
     }
     jobs.Finish();
     EXPECT_FALSE(overlapped);
+}
+
+TEST(OrderedJobs, WhatFollowsAJobIsNotHeldUpByALongerJobAfterIt) {
+    // The second job ends only once what follows the first has run: a wait for the older half of
+    // a full queue must not wait for it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool followed = false;
+    bool secondSawIt = false;
+    OrderedJobs jobs(2, 4);
+    jobs.Add([&](WorkBuffer&) {
+        return OrderedJobs::Then([&] {
+            const std::lock_guard lock(mutex);
+            followed = true;
+            changed.notify_all();
+        });
+    });
+    jobs.Add([&](WorkBuffer&) {
+        std::unique_lock lock(mutex);
+        secondSawIt = changed.wait_for(lock, 20s, [&] { return followed; });
+        return OrderedJobs::Then([] {});
+    });
+    for (int index = 0; index < 6; ++index)
+        jobs.Add([](WorkBuffer&) { return OrderedJobs::Then([] {}); });
+    jobs.Finish();
+    EXPECT_TRUE(secondSawIt);
 }
 
 } // namespace
