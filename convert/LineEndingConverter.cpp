@@ -3,10 +3,14 @@
 #include "convert/LineEndRule.h"
 #include "convert/LineEndingPass.h"
 #include "convert/TextForm.h"
+#include "convert/WriteBehind.h"
 #include "platform/FileExists.h"
 #include "platform/FileRewriter.h"
+#include "platform/PlatformError.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -55,14 +59,20 @@ LineEndCounts CountLineEnds(WorkBuffer& workBuffer, TextForm form, const LineEnd
 // that at the speed of reading memory, several times faster than counting, so that a file without
 // a CR costs little more than one read before it is converted, and one that is left alone for its
 // last byte costs just that read; the counts then hold one of each kind found.
-LineEndCounts DecidingCounts(WorkBuffer& workBuffer, TextForm form, const LineEndRule& rule) {
+// With `firstPieceOnly`, the bytes after the first piece are left unread: `decided` tells whether
+// they were needed.
+LineEndCounts DecidingCounts(WorkBuffer& workBuffer, TextForm form, const LineEndRule& rule,
+                             bool firstPieceOnly, bool& decided) {
+    decided = true;
     if (form != TextForm::Bytes || rule.lineByLine)
         return CountLineEnds(workBuffer, form, &rule);
     LineEndCounts found;
-    workBuffer.ReadPieces([&found](std::string_view piece) {
+    workBuffer.ReadPieces([&](std::string_view piece) {
         found.lineFeed = found.lineFeed || std::memchr(piece.data(), '\n', piece.size());
         found.carriageReturn = HoldsCarriageReturn(piece);
-        return found.carriageReturn == 0;
+        decided = !firstPieceOnly || found.carriageReturn != 0 ||
+                  piece.size() == workBuffer.Size();
+        return !firstPieceOnly && found.carriageReturn == 0;
     });
     return found;
 }
@@ -88,16 +98,28 @@ ConvertOutcome Verdict(bool modified) {
 enum class Look {
     // Only as far as the outcome is decided, by the cheapest means.
     Outcome,
+    // As Outcome, but no further than the first piece where the pass that follows finds what
+    // decides the rest itself: to Windows on a whole file in bytes, a CR, on which the pass stops.
+    // A file replaced by a new one is then read once, not twice.
+    UpToThePass,
     // Counting every line end.
     AllCounts,
 };
 
+// A look's survey, and whether it went as far as what decides the outcome (a look UpToThePass
+// may stop before: its survey then tells what the file's first piece asks for).
+struct LookResult {
+    FileSurvey survey;
+    bool decided = true;
+};
+
 // First, the file is looked through for what decides whether it changes at all, so that a file
 // that would keep its bytes is never written: no new inode, no new time, no temporary file.
-FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const ConvertOptions& options,
+LookResult SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const ConvertOptions& options,
                         Look look) {
     FileStart start;
-    FileSurvey survey;
+    LookResult result;
+    FileSurvey& survey = result.survey;
     workBuffer.ReadPieces([&](std::string_view piece) {
         start.form = TextFormOf(piece, workBuffer.Size());
         start.looksBinary = LooksBinary(piece);
@@ -109,16 +131,24 @@ FileSurvey SurveyLoaded(WorkBuffer& workBuffer, ConversionMode mode, const Conve
     if (skipped)
         survey.outcome = ConvertOutcome::SkippedBinary;
     if (leftAlone && look != Look::AllCounts)
-        return survey;
+        return result;
     const LineEndRule rule{mode, options.lineByLine};
-    survey.counts = look == Look::AllCounts ? CountLineEnds(workBuffer, start.form, nullptr)
-                                            : DecidingCounts(workBuffer, start.form, rule);
+    const bool passDecides = look == Look::UpToThePass && mode == ConversionMode::UnixToWindows;
+    survey.counts = look == Look::AllCounts
+                        ? CountLineEnds(workBuffer, start.form, nullptr)
+                        : DecidingCounts(workBuffer, start.form, rule, passDecides, result.decided);
     if (leftAlone)
-        return survey;
+        return result;
+    if (!result.decided) {
+        // Whether the file changes is up to the pass; with no CR so far, it may.
+        survey.outcome = ConvertOutcome::Modified;
+        survey.changesBytes = true;
+        return result;
+    }
     const Judgement judgement = Judge(rule, survey.counts);
     survey.outcome = Verdict(judgement.verdict);
     survey.changesBytes = judgement.changesBytes;
-    return survey;
+    return result;
 }
 
 // Loads the file at `location` into `workBuffer`: false when it is no (longer the) file to convert.
@@ -134,18 +164,14 @@ bool LoadFrom(const ListedFile& file, WorkBuffer& workBuffer) {
     return true;
 }
 
-// Converts the file at `location`, where it is also written back: a path, or a file that a folder
-// walk listed.
-template <typename Location>
-ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuffer& workBuffer,
-                         const ConvertOptions& options) {
-    if (!LoadFrom(location, workBuffer))
-        return ConvertOutcome::NotModified;
-    const ClosesFile closesFile(workBuffer);
-    const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome);
-    if (!survey.changesBytes)
-        return survey.outcome;
+// Files from this size on are written from a thread of their own while the next bytes are read
+// and converted. Below it, starting the thread would cost more than it saves.
+constexpr std::uint64_t writtenBehindFrom = 4 * WorkBuffer::pieceSize;
 
+// Writes the new content of the loaded file, whose look gave `look`, at `location`.
+template <typename Location>
+ConvertOutcome Rewrite(const Location& location, ConversionMode mode, WorkBuffer& workBuffer,
+                       const ConvertOptions& options, const LookResult& look) {
     // Where the file is overwritten in place, the pass must read a copy of its old bytes.
     FileRewriter rewriter(
         location, workBuffer.File(), [&workBuffer] { return workBuffer.KeepPrivateCopy(); },
@@ -154,25 +180,63 @@ ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuff
     // alone, as a file that went away before it was read would be.
     if (rewriter.Target() != workBuffer.File().Identity())
         return ConvertOutcome::NotModified;
+    // Over the old bytes themselves, nothing is written before the look has decided.
+    if (!look.decided && rewriter.InPlace()) {
+        const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome).survey;
+        if (!survey.changesBytes)
+            return survey.outcome;
+    }
+    std::optional<WriteBehind> writtenBehind;
+    if (workBuffer.Size() >= writtenBehindFrom)
+        writtenBehind.emplace(rewriter);
+    ByteSink& output = writtenBehind ? static_cast<ByteSink&>(*writtenBehind) : rewriter;
     const bool stopsAtCarriageReturn = mode == ConversionMode::UnixToWindows && !options.lineByLine;
-    LineEndingPass pass(mode, rewriter, WorkBuffer::pieceSize, FormOf(survey.kind),
+    LineEndingPass pass(mode, output, WorkBuffer::pieceSize, FormOf(look.survey.kind),
                         options.lineByLine, &workBuffer.OutputMemory());
     workBuffer.ReadPieces([&](std::string_view piece) {
         pass.Convert(piece);
         return !(stopsAtCarriageReturn && pass.CarriageReturnSeen());
     });
-    // A CR that the pass met to Windows came into the file after it was looked through: the file
-    // is left alone, as if the CR had been seen first, and the new content is dropped.
+    // A CR that the pass met to Windows is the file's own where the look stopped short, or came
+    // into the file after it was looked through: the file is left alone, as if the CR had been
+    // seen first, and the new content is dropped.
     if (stopsAtCarriageReturn && pass.CarriageReturnSeen())
         return ConvertOutcome::NotModified;
     pass.Finish();
     // What was to change went away since: the file's bytes stay as they are, nothing to write.
     if (!pass.Changed())
         return Verdict(stopsAtCarriageReturn);
+    if (writtenBehind)
+        writtenBehind->Flush();
     if (options.keepTimes)
         rewriter.KeepTimes(workBuffer.File().Times());
     rewriter.Commit();
     return ConvertOutcome::Modified;
+}
+
+// Converts the file at `location`, where it is also written back: a path, or a file that a folder
+// walk listed.
+template <typename Location>
+ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuffer& workBuffer,
+                         const ConvertOptions& options) {
+    if (!LoadFrom(location, workBuffer))
+        return ConvertOutcome::NotModified;
+    const ClosesFile closesFile(workBuffer);
+    const LookResult look = SurveyLoaded(workBuffer, mode, options, Look::UpToThePass);
+    if (!look.survey.changesBytes)
+        return look.survey.outcome;
+    try {
+        return Rewrite(location, mode, workBuffer, options, look);
+    } catch (const EPlatformError&) {
+        // A file that the whole look would have left alone fails for nothing it needed: the write
+        // was only begun because the look stopped short.
+        if (look.decided)
+            throw;
+        const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome).survey;
+        if (survey.changesBytes)
+            throw;
+        return survey.outcome;
+    }
 }
 
 template <typename Location>
@@ -182,7 +246,8 @@ std::optional<FileSurvey> SurveyAt(const Location& location, ConversionMode mode
     if (!LoadFrom(location, workBuffer))
         return std::nullopt;
     const ClosesFile closesFile(workBuffer);
-    return SurveyLoaded(workBuffer, mode, options, countAll ? Look::AllCounts : Look::Outcome);
+    return SurveyLoaded(workBuffer, mode, options, countAll ? Look::AllCounts : Look::Outcome)
+        .survey;
 }
 
 } // namespace

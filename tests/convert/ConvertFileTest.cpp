@@ -62,6 +62,14 @@ std::string LinesWithCrAt(std::size_t size, std::initializer_list<std::size_t> a
     return text;
 }
 
+// `text` with each LF as CR LF.
+std::string WithCrLf(std::string_view text) {
+    std::string converted;
+    for (const char byte : text)
+        converted += byte == '\n' ? "\r\n" : std::string(1, byte);
+    return converted;
+}
+
 TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
     constexpr std::size_t piece = WorkBuffer::pieceSize;
     const std::string pastFirstPiece(piece + 3, 'a');
@@ -97,6 +105,11 @@ TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
          LinesWithCrAt(2 * piece, {piece}), false, LinesWithCrAt(2 * piece, {piece}), false},
         {"to Windows, first LF past the first piece", toWindows, pastFirstPiece + "\nb", true,
          pastFirstPiece + "\r\nb", true},
+        {"to Windows, a file written from a thread of its own", toWindows, LinesWithCrAt(9 * piece),
+         true, WithCrLf(LinesWithCrAt(9 * piece)), true},
+        {"to Windows, CR as the last byte of a file written from a thread of its own", toWindows,
+         LinesWithCrAt(9 * piece, {9 * piece - 1}), false,
+         LinesWithCrAt(9 * piece, {9 * piece - 1}), false},
         {"to Unix, only CR the last byte of several pieces", toUnix,
          LinesWithCrAt(3 * piece, {3 * piece - 1}), true,
          LinesWithCrAt(3 * piece - 1), true},
@@ -144,6 +157,8 @@ TEST(ConvertFile, FileThatWouldKeepItsBytesKeepsItsInodeAndTime) {
         {"to Windows, no line break", toWindows, "abc", true},
         {"to Windows, larger than a piece", toWindows, std::string(3 * WorkBuffer::pieceSize, 'a'),
          true},
+        {"to Windows, CR past the first piece", toWindows,
+         LinesWithCrAt(3 * WorkBuffer::pieceSize, {WorkBuffer::pieceSize + 5}), false},
     };
     // A file with two links is rewritten in place rather than replaced: neither may happen.
     for (const auto& c : cases) {
@@ -313,6 +328,12 @@ TEST(ConvertFile, ReadOnlyFileIsRefusedWheneverThePassIsNotStopped) {
         {"to Windows without CR", toWindows, "a\n", true},
         {"to Windows without LF: would stay the same", toWindows, "a", false},
         {"to Windows with CR: left alone", toWindows, "a\r\n", false},
+        {"to Windows, larger than a piece, without CR", toWindows,
+         LinesWithCrAt(3 * WorkBuffer::pieceSize), true},
+        {"to Windows, larger than a piece, CR past the first: left alone", toWindows,
+         LinesWithCrAt(3 * WorkBuffer::pieceSize, {2 * WorkBuffer::pieceSize}), false},
+        {"to Windows, larger than a piece, without LF: would stay the same", toWindows,
+         std::string(3 * WorkBuffer::pieceSize, 'a'), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

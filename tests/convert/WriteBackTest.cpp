@@ -192,6 +192,9 @@ TEST(WriteBack, RewritesInPlaceWhereANewFileWouldLoseSomething) {
 TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
     const std::string unixText = Lines(3000, "\n");
     const std::string windowsText = Lines(3000, "\r\n");
+    // Big enough to be written from a thread of its own while the rest is converted.
+    const std::string bigUnixText = Lines(150000, "\n");
+    const std::string bigWindowsText = Lines(150000, "\r\n");
     const struct {
         const char* name;
         ConversionMode mode;
@@ -203,6 +206,8 @@ TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
         {"new file, to Unix", toUnix, windowsText, unixText, false},
         {"in place, to Windows", toWindows, unixText, windowsText, true},
         {"in place, to Unix", toUnix, windowsText, unixText, true},
+        {"big, new file, to Windows", toWindows, bigUnixText, bigWindowsText, false},
+        {"big, in place, to Unix", toUnix, bigWindowsText, bigUnixText, true},
     };
     for (const auto& c : cases) {
         // Limits spread over the whole write, and those at the old and the new size.
@@ -213,7 +218,8 @@ TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
                                                   c.content.size() + 1,
                                                   c.converted.size() - 1,
                                                   c.converted.size()};
-        for (unsigned long long limit = 4096; limit < c.converted.size(); limit += 3001)
+        const std::size_t step = std::max<std::size_t>(3001, c.converted.size() / 20 + 1);
+        for (unsigned long long limit = 4096; limit < c.converted.size(); limit += step)
             limits.push_back(limit);
         for (const unsigned long long limit : limits) {
             SCOPED_TRACE(c.name + (", limit " + std::to_string(limit)));
