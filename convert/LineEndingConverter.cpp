@@ -164,10 +164,6 @@ bool LoadFrom(const ListedFile& file, WorkBuffer& workBuffer) {
     return true;
 }
 
-// Files from this size on are written from a thread of their own while the next bytes are read
-// and converted. Below it, starting the thread would cost more than it saves.
-constexpr std::uint64_t writtenBehindFrom = 4 * WorkBuffer::pieceSize;
-
 // Writes the new content of the loaded file, whose look gave `look`, at `location`.
 template <typename Location>
 ConvertOutcome Rewrite(const Location& location, ConversionMode mode, WorkBuffer& workBuffer,
@@ -188,7 +184,7 @@ ConvertOutcome Rewrite(const Location& location, ConversionMode mode, WorkBuffer
     }
     std::optional<WriteBehind> writtenBehind;
     if (workBuffer.Size() >= writtenBehindFrom)
-        writtenBehind.emplace(rewriter);
+        writtenBehind.emplace(rewriter, workBuffer.WriteBehindMemory());
     ByteSink& output = writtenBehind ? static_cast<ByteSink&>(*writtenBehind) : rewriter;
     const bool stopsAtCarriageReturn = mode == ConversionMode::UnixToWindows && !options.lineByLine;
     LineEndingPass pass(mode, output, WorkBuffer::pieceSize, FormOf(look.survey.kind),

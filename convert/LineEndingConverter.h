@@ -5,6 +5,7 @@
 #include "convert/WorkBuffer.h"
 #include "platform/ListedFile.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,10 @@ struct FileSurvey {
     bool changesBytes = false;
 };
 
+/// From this size on, a file's new content is written from a thread of its own while its next
+/// bytes are read and converted. Measured, smaller files gain nothing by it.
+constexpr std::uint64_t writtenBehindFrom = std::uint64_t{64} << 20;
+
 /// Loads the whole file `path` into `workBuffer` (see WorkBuffer: the file is held open and read
 /// when its bytes are wanted), in place of what it held, and returns true. Returns false and leaves
 /// `workBuffer` alone when `path` is empty or names no existing file (FileExists), also when the
@@ -82,10 +87,12 @@ bool LoadWorkFile(const std::string& path, WorkBuffer& workBuffer);
 /// converted by 16-bit units, one in a form TextFormOf calls Unconvertible is left alone (false);
 /// see TextForm.
 /// The file is loaded into `workBuffer` (see LoadWorkFile), which lets go of it at the end. It is
-/// looked through for a CR (and to Windows for an LF) before anything is written. A file of one
-/// piece (WorkBuffer::pieceSize) is read once; of a larger one, the look and the conversion each
-/// read what they need: to Windows the whole file twice, to Unix the part before the first CR's
-/// piece twice and the rest once.
+/// looked through for a CR (and to Windows for an LF) before anything is written, and then
+/// converted; a file of one piece (WorkBuffer::pieceSize) is read once, and to Unix only the part
+/// before the first CR's piece is read twice. To Windows, a larger file that is replaced by a new
+/// one is looked through only in its first piece: the conversion looks for a CR in the rest as it
+/// goes and drops the new file when it meets one, so the file is read once. A file of
+/// writtenBehindFrom bytes or more is written from a thread of its own (see WriteBehind).
 /// Writing back never loses data (see FileRewriter): failing part-way, the file keeps its old
 /// content; killed at any moment, a file that is replaced by a new one (all but those rewritten in
 /// place) holds its old content or the new one whole.

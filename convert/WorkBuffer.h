@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/LineEndingPass.h"
+#include "convert/WriteBehind.h"
 #include "platform/CopyMemory.h"
 #include "platform/InputFile.h"
 
@@ -52,6 +53,9 @@ public:
     /// The memory for the output of a pass over the file held, kept for the next.
     PassMemory& OutputMemory() { return outputMemory; }
 
+    /// The memory for writing that output from a thread of its own, kept for the next.
+    WriteBehind::Memory& WriteBehindMemory() { return writeBehindMemory; }
+
 private:
     std::optional<InputFile> file;
     std::unique_ptr<char[]> piece;
@@ -62,4 +66,5 @@ private:
     bool copied = false;
     CopyMemory copy;
     PassMemory outputMemory;
+    WriteBehind::Memory writeBehindMemory;
 };

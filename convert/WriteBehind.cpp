@@ -1,17 +1,11 @@
 #include "convert/WriteBehind.h"
 
-#include "platform/PlatformError.h"
-
 #include <algorithm>
 #include <cstring>
-#include <new>
 
-WriteBehind::WriteBehind(ByteSink& destination) : destination(destination) {
-    for (Chunk& chunk : chunks) {
-        chunk.bytes.reset(new (std::nothrow) char[chunkSize]);
-        if (!chunk.bytes)
-            throw EOutOfMemory();
-    }
+WriteBehind::WriteBehind(ByteSink& destination, Memory& memory) : destination(destination) {
+    for (std::size_t chunk = 0; chunk < chunkCount; ++chunk)
+        chunks[chunk].bytes = memory[chunk].Room(chunkSize);
     writer = std::thread([this] { WriteSubmitted(); });
 }
 
@@ -28,7 +22,7 @@ void WriteBehind::Write(const char* data, std::size_t size) {
     while (size > 0) {
         Chunk& chunk = chunks[filling];
         const std::size_t taken = std::min(size, chunkSize - chunk.filled);
-        std::memcpy(chunk.bytes.get() + chunk.filled, data, taken);
+        std::memcpy(chunk.bytes + chunk.filled, data, taken);
         chunk.filled += taken;
         data += taken;
         size -= taken;
@@ -70,7 +64,7 @@ void WriteBehind::WriteSubmitted() {
         guard.unlock();
         std::exception_ptr error;
         try {
-            destination.Write(chunk.bytes.get(), chunk.filled);
+            destination.Write(chunk.bytes, chunk.filled);
         } catch (...) {
             error = std::current_exception();
         }

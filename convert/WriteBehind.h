@@ -1,12 +1,12 @@
 #pragma once
 
+#include "convert/LineEndingPass.h"
 #include "platform/ByteSink.h"
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,10 +19,16 @@ class WriteBehind final : public ByteSink {
 public:
     /// The size of each chunk: the most that goes to `destination` at once.
     static constexpr std::size_t chunkSize = std::size_t{1} << 20;
+    static constexpr std::size_t chunkCount = 4;
+
+    /// Memory for the chunks, kept from one file to the next: fresh memory costs more at its
+    /// first touch than writing from a thread of its own saves.
+    using Memory = std::array<PassMemory, chunkCount>;
 
     /// Starts the writing thread for `destination`, which must outlive this object and be written
-    /// to by nobody else meanwhile. Throws EOutOfMemory, std::system_error when no thread starts.
-    explicit WriteBehind(ByteSink& destination);
+    /// to by nobody else meanwhile. The chunks are taken from `memory`, which must outlive this
+    /// object too. Throws EOutOfMemory, std::system_error when no thread starts.
+    WriteBehind(ByteSink& destination, Memory& memory);
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
 
@@ -39,10 +45,8 @@ public:
     void Flush();
 
 private:
-    static constexpr std::size_t chunkCount = 4;
-
     struct Chunk {
-        std::unique_ptr<char[]> bytes;
+        char* bytes = nullptr;
         std::size_t filled = 0;
     };
 

@@ -65,8 +65,12 @@ std::string LinesWithCrAt(std::size_t size, std::initializer_list<std::size_t> a
 // `text` with each LF as CR LF.
 std::string WithCrLf(std::string_view text) {
     std::string converted;
-    for (const char byte : text)
-        converted += byte == '\n' ? "\r\n" : std::string(1, byte);
+    converted.reserve(2 * text.size());
+    for (const char byte : text) {
+        if (byte == '\n')
+            converted += '\r';
+        converted += byte;
+    }
     return converted;
 }
 
@@ -105,11 +109,11 @@ TEST(ConvertFile, GivesTheOutcomesOfItsTable) {
          LinesWithCrAt(2 * piece, {piece}), false, LinesWithCrAt(2 * piece, {piece}), false},
         {"to Windows, first LF past the first piece", toWindows, pastFirstPiece + "\nb", true,
          pastFirstPiece + "\r\nb", true},
-        {"to Windows, a file written from a thread of its own", toWindows, LinesWithCrAt(9 * piece),
-         true, WithCrLf(LinesWithCrAt(9 * piece)), true},
+        {"to Windows, a file written from a thread of its own", toWindows,
+         LinesWithCrAt(writtenBehindFrom), true, WithCrLf(LinesWithCrAt(writtenBehindFrom)), true},
         {"to Windows, CR as the last byte of a file written from a thread of its own", toWindows,
-         LinesWithCrAt(9 * piece, {9 * piece - 1}), false,
-         LinesWithCrAt(9 * piece, {9 * piece - 1}), false},
+         LinesWithCrAt(writtenBehindFrom, {writtenBehindFrom - 1}), false,
+         LinesWithCrAt(writtenBehindFrom, {writtenBehindFrom - 1}), false},
         {"to Unix, only CR the last byte of several pieces", toUnix,
          LinesWithCrAt(3 * piece, {3 * piece - 1}), true,
          LinesWithCrAt(3 * piece - 1), true},

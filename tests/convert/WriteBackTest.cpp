@@ -193,8 +193,9 @@ TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
     const std::string unixText = Lines(3000, "\n");
     const std::string windowsText = Lines(3000, "\r\n");
     // Big enough to be written from a thread of its own while the rest is converted.
-    const std::string bigUnixText = Lines(150000, "\n");
-    const std::string bigWindowsText = Lines(150000, "\r\n");
+    const int bigLines = static_cast<int>(writtenBehindFrom / 12);
+    const std::string bigUnixText = Lines(bigLines, "\n");
+    const std::string bigWindowsText = Lines(bigLines, "\r\n");
     const struct {
         const char* name;
         ConversionMode mode;
@@ -210,17 +211,17 @@ TEST(WriteBack, FailedWriteKeepsTheOldContentWhereverItStops) {
         {"big, in place, to Unix", toUnix, bigWindowsText, bigUnixText, true},
     };
     for (const auto& c : cases) {
-        // Limits spread over the whole write, and those at the old and the new size.
-        std::vector<unsigned long long> limits = {0,
-                                                  1,
-                                                  c.content.size() - 1,
-                                                  c.content.size(),
-                                                  c.content.size() + 1,
-                                                  c.converted.size() - 1,
+        // Limits spread over the whole write, and those at the old and the new size. Each limit of
+        // a big file costs a big write: only half-way, with chunks still waiting for the writing
+        // thread, the last byte, and all of it.
+        std::vector<unsigned long long> limits = {c.converted.size() / 2, c.converted.size() - 1,
                                                   c.converted.size()};
-        const std::size_t step = std::max<std::size_t>(3001, c.converted.size() / 20 + 1);
-        for (unsigned long long limit = 4096; limit < c.converted.size(); limit += step)
-            limits.push_back(limit);
+        if (c.content.size() < writtenBehindFrom) {
+            limits.insert(limits.end(),
+                          {0, 1, c.content.size() - 1, c.content.size(), c.content.size() + 1});
+            for (unsigned long long limit = 4096; limit < c.converted.size(); limit += 3001)
+                limits.push_back(limit);
+        }
         for (const unsigned long long limit : limits) {
             SCOPED_TRACE(c.name + (", limit " + std::to_string(limit)));
             TempDir dir;

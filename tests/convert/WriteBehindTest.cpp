@@ -48,8 +48,9 @@ TEST(WriteBehind, PassesEveryByteOnInOrderInChunks) {
         total += size;
     const std::string bytes = Numbered(total);
     RecordingSink sink;
+    WriteBehind::Memory memory;
     {
-        WriteBehind writtenBehind(sink);
+        WriteBehind writtenBehind(sink, memory);
         std::size_t at = 0;
         for (const std::size_t size : sizes) {
             writtenBehind.Write(bytes.data() + at, size);
@@ -73,8 +74,9 @@ TEST(WriteBehind, NothingIsWrittenAfterAFailedWriteAndTheErrorReachesTheWriter) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSink sink(c.failFrom);
+        WriteBehind::Memory memory;
         const std::string bytes = Numbered(c.written);
-        WriteBehind writtenBehind(sink);
+        WriteBehind writtenBehind(sink, memory);
         try {
             for (std::size_t at = 0; at < bytes.size(); at += 4096)
                 writtenBehind.Write(bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at));
@@ -91,9 +93,10 @@ TEST(WriteBehind, NothingIsWrittenAfterAFailedWriteAndTheErrorReachesTheWriter) 
 
 TEST(WriteBehind, EndsWithoutWaitingForWhatIsNotWrittenYet) {
     RecordingSink sink;
+    WriteBehind::Memory memory;
     const std::string bytes = Numbered(3 * chunk + 1);
     {
-        WriteBehind writtenBehind(sink);
+        WriteBehind writtenBehind(sink, memory);
         writtenBehind.Write(bytes.data(), bytes.size());
     }
     EXPECT_LE(sink.taken.size(), 3 * chunk) << "the part chunk was never submitted";
