@@ -56,11 +56,10 @@ LineEndCounts CountLineEnds(WorkBuffer& workBuffer, TextForm form, const LineEnd
 
 // Counts that tell what `rule` does with the held bytes in `form`, whatever else they leave out.
 // A rule for the whole file on bytes asks only whether a CR and an LF occur at all. memchr tells
-// that at the speed of reading memory, several times faster than counting, so that a file without
-// a CR costs little more than one read before it is converted, and one that is left alone for its
-// last byte costs just that read; the counts then hold one of each kind found.
-// With `firstPieceOnly`, the bytes after the first piece are left unread: `decided` tells whether
-// they were needed.
+// that at the speed of reading memory, several times faster than counting, so that a look that
+// finds no CR costs little more than one read, and one that finds the CR as the file's last byte
+// costs just that read; the counts then hold one of each kind found. With `firstPieceOnly`, the
+// bytes after the first piece are left unread: `decided` tells whether they were needed.
 LineEndCounts DecidingCounts(WorkBuffer& workBuffer, TextForm form, const LineEndRule& rule,
                              bool firstPieceOnly, bool& decided) {
     decided = true;
