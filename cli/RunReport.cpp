@@ -29,7 +29,7 @@ const char* KindName(FileKind kind) {
 } // namespace
 
 RunReport::RunReport(bool showProgress, const std::string& saveList, char pathEnd)
-    : progress(showProgress), pathEnd(pathEnd), infoHeaderDue(IsTerminal(StandardStream::Output)) {
+    : progress(showProgress), pathEnd(pathEnd) {
     if (!saveList.empty())
         savedList.emplace(saveList);
 }
@@ -69,9 +69,10 @@ void RunReport::FileModified(const std::string& path) {
 
 void RunReport::FileInfo(const std::string& path, FileKind kind, const LineEndCounts& counts) {
     // Only a reader gets the columns named; a script gets the lines alone.
-    if (infoHeaderDue) {
-        PrintPath("CRLF\tLF\tCR\tKIND\t", "PATH");
-        infoHeaderDue = false;
+    if (!infoStarted) {
+        infoStarted = true;
+        if (IsTerminal(StandardStream::Output))
+            PrintPath("CRLF\tLF\tCR\tKIND\t", "PATH");
     }
     PrintPath(std::to_string(counts.crLf) + '\t' + std::to_string(counts.lineFeed) + '\t' +
                   std::to_string(counts.carriageReturn) + '\t' + KindName(kind) + '\t',

@@ -61,5 +61,6 @@ private:
     ProgressLine progress;
     std::optional<SavedList> savedList;
     char pathEnd;
-    bool infoHeaderDue;
+    // A line of --info was printed; the first asks whether stdout is a terminal.
+    bool infoStarted = false;
 };

@@ -69,8 +69,7 @@ LineEndCounts DecidingCounts(WorkBuffer& workBuffer, TextForm form, const LineEn
     workBuffer.ReadPieces([&](std::string_view piece) {
         found.lineFeed = found.lineFeed || std::memchr(piece.data(), '\n', piece.size());
         found.carriageReturn = HoldsCarriageReturn(piece);
-        decided = !firstPieceOnly || found.carriageReturn != 0 ||
-                  piece.size() == workBuffer.Size();
+        decided = !firstPieceOnly || found.carriageReturn != 0 || piece.size() == workBuffer.Size();
         return !firstPieceOnly && found.carriageReturn == 0;
     });
     return found;
@@ -163,6 +162,16 @@ bool LoadFrom(const ListedFile& file, WorkBuffer& workBuffer) {
     return true;
 }
 
+// The outcome of a file that the whole look leaves alone, where a look that stopped short let its
+// rewrite begin; none where the file is to change.
+std::optional<ConvertOutcome> LeftAloneByTheWholeLook(WorkBuffer& workBuffer, ConversionMode mode,
+                                                      const ConvertOptions& options) {
+    const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome).survey;
+    if (survey.changesBytes)
+        return std::nullopt;
+    return survey.outcome;
+}
+
 // Writes the new content of the loaded file, whose look gave `look`, at `location`.
 template <typename Location>
 ConvertOutcome Rewrite(const Location& location, ConversionMode mode, WorkBuffer& workBuffer,
@@ -177,9 +186,8 @@ ConvertOutcome Rewrite(const Location& location, ConversionMode mode, WorkBuffer
         return ConvertOutcome::NotModified;
     // Over the old bytes themselves, nothing is written before the look has decided.
     if (!look.decided && rewriter.InPlace()) {
-        const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome).survey;
-        if (!survey.changesBytes)
-            return survey.outcome;
+        if (const auto leftAlone = LeftAloneByTheWholeLook(workBuffer, mode, options))
+            return *leftAlone;
     }
     std::optional<WriteBehind> writtenBehind;
     if (workBuffer.Size() >= writtenBehindFrom)
@@ -227,10 +235,9 @@ ConvertOutcome ConvertAt(const Location& location, ConversionMode mode, WorkBuff
         // was only begun because the look stopped short.
         if (look.decided)
             throw;
-        const FileSurvey survey = SurveyLoaded(workBuffer, mode, options, Look::Outcome).survey;
-        if (survey.changesBytes)
-            throw;
-        return survey.outcome;
+        if (const auto leftAlone = LeftAloneByTheWholeLook(workBuffer, mode, options))
+            return *leftAlone;
+        throw;
     }
 }
 

@@ -61,31 +61,28 @@ FileState StateOf(const std::string& path, bool age = false) {
 // that run prints, and the run then finds everything as the dry run said. After the run, a check
 // finds nothing. Neither look changes the file.
 TEST(LookingRun, CheckAndDryRunOnEachKindOfFileAgreeWithTheRun) {
-    for (std::size_t f = 0; f < std::size(fixtures); ++f) {
-        for (std::size_t r = 0; r < std::size(rules); ++r) {
-            SCOPED_TRACE(std::string(fixtures[f].name) + ", " + rules[r].name);
-            TempDir dir;
-            WriteFile(dir / "f.txt", fixtures[f].content);
-            const FileState before = StateOf(dir / "f.txt", true);
-            const bool changes = expected[f][r].content != fixtures[f].content;
+    ForEachRuleOnEachFixture([](const Fixture& fixture, const Rule& rule, const Expected& result) {
+        TempDir dir;
+        WriteFile(dir / "f.txt", fixture.content);
+        const FileState before = StateOf(dir / "f.txt", true);
+        const bool changes = result.content != fixture.content;
 
-            const Outcome check = RunCli(dir, Joined(rules[r].options, {"--check", "f.txt"}));
-            EXPECT_EQ(check.status, changes ? 1 : 0);
-            EXPECT_EQ(check.out, changes ? "f.txt\n" : "");
-            EXPECT_EQ(check.err, "") << "no counts, no note on binary files";
-            const Outcome dryRun = RunCli(dir, Joined(rules[r].options, {"-n", "f.txt"}));
-            EXPECT_TRUE(StateOf(dir / "f.txt") == before) << "a look changed the file";
+        const Outcome check = RunCli(dir, Joined(rule.options, {"--check", "f.txt"}));
+        EXPECT_EQ(check.status, changes ? 1 : 0);
+        EXPECT_EQ(check.out, changes ? "f.txt\n" : "");
+        EXPECT_EQ(check.err, "") << "no counts, no note on binary files";
+        const Outcome dryRun = RunCli(dir, Joined(rule.options, {"-n", "f.txt"}));
+        EXPECT_TRUE(StateOf(dir / "f.txt") == before) << "a look changed the file";
 
-            const Outcome run = RunCli(dir, Joined(rules[r].options, {"f.txt"}));
-            ASSERT_EQ(ReadFile(dir / "f.txt"), expected[f][r].content);
-            EXPECT_EQ(dryRun.status, run.status);
-            EXPECT_EQ(dryRun.out, run.out);
-            EXPECT_EQ(dryRun.err, run.err);
-            const Outcome checkAfter = RunCli(dir, Joined(rules[r].options, {"--check", "f.txt"}));
-            EXPECT_EQ(checkAfter.status, 0);
-            EXPECT_EQ(checkAfter.out, "");
-        }
-    }
+        const Outcome run = RunCli(dir, Joined(rule.options, {"f.txt"}));
+        ASSERT_EQ(ReadFile(dir / "f.txt"), result.content);
+        EXPECT_EQ(dryRun.status, run.status);
+        EXPECT_EQ(dryRun.out, run.out);
+        EXPECT_EQ(dryRun.err, run.err);
+        const Outcome checkAfter = RunCli(dir, Joined(rule.options, {"--check", "f.txt"}));
+        EXPECT_EQ(checkAfter.status, 0);
+        EXPECT_EQ(checkAfter.out, "");
+    });
 }
 
 // What --info prints for each of `fixtures`, in their order, as a file PATH named f.txt.

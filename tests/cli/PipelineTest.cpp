@@ -32,33 +32,30 @@ Outcome RunCliOn(const TempDir& dir, const std::string& input,
 // Each rule on each kind of file: the file's new content, whether it is listed and counted, and
 // the filter's output on the same bytes, which must be the file's new content.
 TEST(EolvertCliRules, EachRuleOnEachKindOfFileAndTheFilterAgrees) {
-    for (std::size_t f = 0; f < std::size(fixtures); ++f) {
-        for (std::size_t r = 0; r < std::size(rules); ++r) {
-            SCOPED_TRACE(std::string(fixtures[f].name) + ", " + rules[r].name);
-            TempDir dir;
-            WriteFile(dir / "f.txt", fixtures[f].content);
-            WriteFile(dir / "in.txt", fixtures[f].content);
-            std::vector<std::string> arguments = rules[r].options;
-            arguments.push_back("f.txt");
-            const Outcome run = RunCli(dir, arguments);
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(ReadFile(dir / "f.txt"), expected[f][r].content);
-            const auto& options = rules[r].options;
-            const bool skipped = fixtures[f].name == "binary"s &&
-                                 std::find(options.begin(), options.end(), "-f") == options.end();
-            EXPECT_EQ(run.out, expected[f][r].modified ? "f.txt\n" : "");
-            EXPECT_EQ(run.err, (skipped ? "eolvert-cli: f.txt: skipped, binary\n"s : ""s) +
-                                   (expected[f][r].modified ? "Modifyed : 1\nTotal : 1\n"
-                                                            : "Modifyed : 0\nTotal : 0\n"));
+    ForEachRuleOnEachFixture([](const Fixture& fixture, const Rule& rule, const Expected& result) {
+        TempDir dir;
+        WriteFile(dir / "f.txt", fixture.content);
+        WriteFile(dir / "in.txt", fixture.content);
+        std::vector<std::string> arguments = rule.options;
+        arguments.push_back("f.txt");
+        const Outcome run = RunCli(dir, arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadFile(dir / "f.txt"), result.content);
+        const auto& options = rule.options;
+        const bool skipped = fixture.name == "binary"s &&
+                             std::find(options.begin(), options.end(), "-f") == options.end();
+        EXPECT_EQ(run.out, result.modified ? "f.txt\n" : "");
+        EXPECT_EQ(run.err, (skipped ? "eolvert-cli: f.txt: skipped, binary\n"s : ""s) +
+                               (result.modified ? "Modifyed : 1\nTotal : 1\n"
+                                                : "Modifyed : 0\nTotal : 0\n"));
 
-            arguments.back() = "-";
-            const Outcome filter = RunCliOn(dir, dir / "in.txt", arguments);
-            EXPECT_EQ(filter.status, 0);
-            EXPECT_EQ(filter.out, expected[f][r].content);
-            EXPECT_EQ(filter.err, skipped ? "eolvert-cli: -: passed on unchanged, binary\n" : "")
-                << "a filter prints no counts";
-        }
-    }
+        arguments.back() = "-";
+        const Outcome filter = RunCliOn(dir, dir / "in.txt", arguments);
+        EXPECT_EQ(filter.status, 0);
+        EXPECT_EQ(filter.out, result.content);
+        EXPECT_EQ(filter.err, skipped ? "eolvert-cli: -: passed on unchanged, binary\n" : "")
+            << "a filter prints no counts";
+    });
 }
 
 // To Windows the filter holds its input until it knows whether a CR comes; past its memory the

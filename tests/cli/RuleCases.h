@@ -2,6 +2,7 @@
 // Small files of every kind that line ends come in, the rules of eolvert-cli, and what each rule
 // makes of each file: shared by the tests of the runs that convert and of those that only look.
 
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -140,3 +141,13 @@ inline const Expected expected[std::size(fixtures)][std::size(rules)] = {
       "a\0\n\0b"s,
       false}},
 };
+
+// Calls `check(fixture, rule, expected)` for each rule on each fixture, traced by both names.
+template <typename Check> void ForEachRuleOnEachFixture(const Check& check) {
+    for (std::size_t f = 0; f < std::size(fixtures); ++f) {
+        for (std::size_t r = 0; r < std::size(rules); ++r) {
+            SCOPED_TRACE(std::string(fixtures[f].name) + ", " + rules[r].name);
+            check(fixtures[f], rules[r], expected[f][r]);
+        }
+    }
+}
